@@ -1,0 +1,16 @@
+// System-wide settings from the process locale (see SystemSettings.h).
+#include "platform/ini/SystemSettings.h"
+
+#include "platform/ini/ProfileLines.h"
+#include "platform/runtime/LocaleInfo.h"
+
+namespace kyd::platform {
+
+std::optional<std::string> systemSetting(const std::string& section, const std::string& key) {
+    if (!profile::namesEqual(section, "intl")) return std::nullopt;
+    if (profile::namesEqual(key, "sShortDate")) return runtime::localeShortDatePattern();
+    if (profile::namesEqual(key, "sDecimal")) return runtime::localeDecimalSeparator();
+    return std::nullopt;
+}
+
+}  // namespace kyd::platform

@@ -1,0 +1,17 @@
+// The system-wide settings the program reads as "win.ini" values, derived from
+// the process locale: section "intl", keys "sShortDate" (the short date
+// pattern in the date formatter's codes) and "sDecimal" (the decimal
+// separator). Nothing is returned for the C/POSIX locale, for anything that
+// cannot be derived, and for all other sections and keys, so callers use their
+// defaults.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kyd::platform {
+
+// Section and key names match without regard to case, as in settings files.
+std::optional<std::string> systemSetting(const std::string& section, const std::string& key);
+
+}  // namespace kyd::platform

@@ -1,0 +1,103 @@
+// The dataset access class: the one object through which the viewer reads and
+// writes every kind of data file. Tells a file's type, gives information on a
+// file and reports every failure as a small error code (texts by funErrInfo)
+// plus the first failure text in strLastError. Nothing ever escapes it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "viewer/dataset/KydErrorCodes.h"
+
+namespace kyd::plt {
+class TVOPLTDataSet;
+}
+
+namespace kyd::dataset {
+
+class clsKyd {
+public:
+    clsKyd();
+    ~clsKyd();
+    clsKyd(const clsKyd&) = delete;
+    clsKyd& operator=(const clsKyd&) = delete;
+
+    // Clear the description of the last error that occured in the module.
+    void ClearLastError();
+
+    // Number to indicate missing value.
+    void dblMisVal(double value) { m_dblMisVal = value; }
+    double dblMisVal() const { return m_dblMisVal; }
+    // Minimum time (in days) that should be between two dates to make them non-equal.
+    double dblTimDif() const { return m_dblTimDif; }
+    void dblTimDif(double value) { m_dblTimDif = value; }
+
+    // Table layouts of export databases and interface files.
+    std::string kydTABLE_TYPE_MATRIXLOC() const { return "MATRIXLOC"; }
+    std::string kydTABLE_TYPE_MATRIXPAR() const { return "MATRIXPAR"; }
+    std::string kydTABLE_TYPE_TABULAR() const { return "TABULAR"; }
+
+    // The type of database that will be used in export. Written values are
+    // trimmed and upper-cased; an unknown one is reported and "TABULAR" kept.
+    std::string strDBType() const { return m_strDBType; }
+    void strDBType(const std::string& value);
+    // The tablename that will be used in export.
+    std::string strDBTable() const { return m_strDBTable; }
+    void strDBTable(const std::string& value) { m_strDBTable = value; }
+
+    // The names of the parameter, location, date, time and value fields that will be used in export.
+    std::string strDBFieldPar() const { return m_strDBFieldPar; }
+    std::string strDBFieldLoc() const { return m_strDBFieldLoc; }
+    std::string strDBFieldDat() const { return m_strDBFieldDat; }
+    std::string strDBFieldTim() const { return m_strDBFieldTim; }
+    std::string strDBFieldVal() const { return m_strDBFieldVal; }
+    void strDBFieldPar(const std::string& value) { m_strDBFieldPar = value; }
+    void strDBFieldLoc(const std::string& value) { m_strDBFieldLoc = value; }
+    void strDBFieldDat(const std::string& value) { m_strDBFieldDat = value; }
+    void strDBFieldTim(const std::string& value) { m_strDBFieldTim = value; }
+    void strDBFieldVal(const std::string& value) { m_strDBFieldVal = value; }
+
+    // The seperator to use when writing CSV files.
+    std::string strCSVSeparator() const { return m_strCSVSeparator; }
+    // The description of the last error that occured in the module.
+    std::string strLastError() const { return m_strLastError; }
+    void strCSVSeparator(const std::string& value) { m_strCSVSeparator = value; }
+
+    // Returns the description for a KYD error.
+    std::string funErrInfo(KydError intErr) const;
+    // Read info from a KYD compatible file. Returns KYD error code.
+    KydError funGetInfo(const std::string& strFile, std::string& strInfo);
+    // funGetVal (reading values) comes with the readers.
+    // Determines type of file (normalized extension): always three characters.
+    std::string funTypeOfFile(const std::string& strFile) const;
+    // funGetTim, funWriteFile, funGetLoc and funGetPar come with the readers and writers.
+
+    // The opened history or map file that the next history/map operation works on.
+    std::shared_ptr<plt::TVOPLTDataSet> Dataset() const { return m_Dataset; }
+    void Dataset(std::shared_ptr<plt::TVOPLTDataSet> objDataSet) { m_Dataset = std::move(objDataSet); }
+
+private:
+    // The frame of every file operation: runs body, turning any failure into
+    // code 21 with its text kept in strLastError when that is still empty.
+    template <class Body>
+    KydError guarded(Body&& body);
+    void noteFailure(const std::string& description);
+    KydError getInfoPlt(std::string& strInfo);
+    KydError getInfoFix(const std::string& strFile, std::string& strInfo);
+
+    double m_dblMisVal = -999.99;
+    double m_dblTimDif = 0.0006;
+    std::string m_strDBType = "TABULAR";
+    std::string m_strDBTable = "Kyd_Export";
+    std::string m_strDBFieldPar = "Parameter";
+    std::string m_strDBFieldLoc = "Location";
+    std::string m_strDBFieldDat = "Date";
+    std::string m_strDBFieldTim = "Time";
+    std::string m_strDBFieldVal = "Value";
+    std::string m_strCSVSeparator = ",";
+    std::string m_strLastError;
+    std::shared_ptr<plt::TVOPLTDataSet> m_Dataset;
+};
+
+}  // namespace kyd::dataset

@@ -1,0 +1,57 @@
+// The program's ways to end.
+#include "viewer/shell/EndProgram.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/messages/MessageService.h"
+#include "viewer/shell/ProgramState.h"
+#include "viewer/shell/Session.h"
+
+namespace kyd::shell {
+
+namespace {
+std::function<void()>& work() {
+    static std::function<void()> w;
+    return w;
+}
+std::function<void(int)>& terminator() {
+    static std::function<void(int)> t = [](int status) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        // Qt and static objects are not unwound: everything worth keeping was
+        // written (settings files are replaced atomically).
+        std::_Exit(status);
+    };
+    return t;
+}
+bool g_endRequested = false;
+}  // namespace
+
+void setEndProgramWork(std::function<void()> w) { work() = std::move(w); }
+void setProgramTerminator(std::function<void(int)> t) { terminator() = std::move(t); }
+bool endRequested() { return g_endRequested; }
+
+int exitStatus() {
+    const ProgramState& state = programState();
+    if (!isUnattended()) return state.directActionRan && !state.directActionSucceeded ? 1 : 0;
+    if (kyd::platform::problemReported()) return 1;
+    return state.directActionRan && state.directActionSucceeded ? 0 : 1;
+}
+
+void subEndProgram() {
+    g_endRequested = true;
+    if (work()) {
+        auto w = work();
+        work() = nullptr;  // an end requested while ending does not save twice
+        w();
+    }
+    terminator()(exitStatus());
+}
+
+void endProgramNow() {
+    g_endRequested = true;
+    terminator()(1);
+}
+
+}  // namespace kyd::shell

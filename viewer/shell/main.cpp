@@ -1,0 +1,121 @@
+// Entry point of the viewer program: picks an interactive or an unattended
+// session, then loads the main window, which runs the start-up sequence.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/messages/MessageService.h"
+#include "platform/qt/QtMessageService.h"
+#include "viewer/shell/CommandLine.h"
+#include "viewer/shell/DebugLog.h"
+#include "viewer/shell/EndProgram.h"
+#include "viewer/shell/ProgramState.h"
+#include "viewer/shell/Session.h"
+#include "viewer/shell/Utilities.h"
+#include "viewer/shell/ViewerSetup.h"
+#include "viewer/shell/ui/frmDebug.h"
+#include "viewer/shell/ui/frmKyd_View.h"
+#include "viewer/translation/clsDSSlng.h"
+
+namespace {
+
+const char* const kUsage =
+    "Usage: Kyd_View [options] [[/l|/m|/lm] [/ali:FILE] DATAFILE]...\n"
+    "\n"
+    "Views history (.his), map (.map), dBase (.dbf), fixed-format (.fix) and\n"
+    "interface (.kyd) files; exports them without user interaction.\n"
+    "\n"
+    "Options (names in any case):\n"
+    "  /DEBUG             show the run-time debug window\n"
+    "  /KYDINI:FILE       use FILE as settings file (default Kyd_View.ini)\n"
+    "  /INI:FILE          chart settings file\n"
+    "  /DIR:FOLDER        change to FOLDER first\n"
+    "  /NUMID             numeric location identifiers in database exports\n"
+    "  /CONVERT:TARGET    export all data of the files to TARGET and end\n"
+    "  /CONVSEL:TARGET    export the selection stored in the settings file\n"
+    "  --help, --version  print this text or the version and end\n"
+    "\n"
+    "Per data file: /l lines, /m markers, /lm lines and markers; /ali:FILE alias file.\n"
+    "Values with blanks go in double quotes: /KYDINI:\"/tmp/my dir/Kyd.ini\".\n"
+    "Without a display the program runs unattended: messages go to standard error\n"
+    "and the exit status is 0 only when the direct action succeeded.\n";
+
+bool startsWithNoCase(const std::string& text, const char* prefix) {
+    std::string p = prefix;
+    return text.size() >= p.size() && kyd::shell::iequals(text.substr(0, p.size()), p);
+}
+
+bool hasDisplay() {
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    if (qpa && (std::string(qpa) == "offscreen" || std::string(qpa) == "minimal")) return false;
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wl && *wl);
+}
+
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg || type == QtCriticalMsg)
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("Kyd_View %d.%02d\n", KYD_VERSION_MAJOR, KYD_VERSION_MINOR);
+            return 0;
+        }
+    }
+
+    bool batchAction = false;
+    for (const std::string& a : args)
+        if (startsWithNoCase(a, "/CONVERT:")) batchAction = true;
+    const bool unattended = !hasDisplay() || batchAction;
+    if (unattended) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(quietMessages);
+    }
+    kyd::shell::setUnattended(unattended);
+
+    QApplication app(argc, argv);
+    app.setApplicationName("Kyd_View");
+
+    if (!unattended) {
+        kyd::platform::setMessageService(std::make_shared<kyd::platform::QtMessageService>(
+            [](const std::string& text) { return kyd::translation::TranslateStr(text); },
+            [](const std::string& helpFile, int context) {
+                std::string html = helpFile;
+                auto dot = html.find_last_of('.');
+                if (dot != std::string::npos) html = html.substr(0, dot);
+                QUrl url = QUrl::fromLocalFile(QString::fromStdString(html + ".html"));
+                url.setFragment(QString("context-%1").arg(context));
+                QDesktopServices::openUrl(url);
+            }));
+    }
+
+    kyd::shell::frmKyd_View window;
+    kyd::shell::installViewerParts();
+    kyd::shell::setEndProgramWork([&window] { window.subWriteIniFile(); });
+    kyd::shell::setDebugWindowOpener([unattended] {
+        kyd::shell::frmDebug* debug = kyd::shell::debugWindow(true);
+        kyd::shell::debugLog().onChanged = [debug](const std::string& text) {
+            debug->showLog(text);
+        };
+        if (!unattended) debug->show();
+    });
+
+    window.Form_Load(kyd::shell::joinArguments(args));
+    if (unattended) kyd::shell::subEndProgram();
+    return app.exec();
+}

@@ -1,0 +1,312 @@
+// Loading the language file and translating texts.
+//
+// The language file is a sequence of comma-separated fields: texts in double
+// quotes, numbers written plainly, records ending at line ends.
+#include "viewer/translation/clsDSSlng.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/messages/MessageService.h"
+#include "platform/runtime/Runtime.h"
+#include "viewer/shell/EndProgram.h"
+#include "viewer/shell/ProgramState.h"
+#include "viewer/shell/Utilities.h"
+
+namespace fs = std::filesystem;
+using kyd::platform::MsgButtons;
+using kyd::platform::MsgIcon;
+using kyd::platform::MsgResult;
+
+namespace kyd::translation {
+
+namespace {
+
+struct ReadError {
+    int number;
+    std::string description;
+};
+
+// Sequential field reader with the rules of the classic "Input #" statement.
+class FieldReader {
+public:
+    explicit FieldReader(std::string text) : text_(std::move(text)) {}
+
+    bool atEnd() {
+        skipBlanksAndLineEnds();
+        return pos_ >= text_.size();
+    }
+
+    std::string field() {
+        skipBlanksAndLineEnds();
+        if (pos_ >= text_.size()) throw ReadError{62, "Input past end of file"};
+        std::string value;
+        if (text_[pos_] == '"') {
+            size_t close = text_.find('"', pos_ + 1);
+            if (close == std::string::npos) close = text_.size();
+            value = text_.substr(pos_ + 1, close - pos_ - 1);
+            pos_ = close < text_.size() ? close + 1 : close;
+            // anything up to the delimiter is dropped
+            while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\n' &&
+                   text_[pos_] != '\r')
+                ++pos_;
+        } else {
+            size_t start = pos_;
+            while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\n' &&
+                   text_[pos_] != '\r')
+                ++pos_;
+            value = kyd::shell::trim(std::string_view(text_).substr(start, pos_ - start));
+        }
+        skipDelimiter();
+        return value;
+    }
+
+    void skipLine() {
+        while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+        if (pos_ < text_.size()) ++pos_;
+    }
+
+private:
+    void skipBlanksAndLineEnds() {
+        while (pos_ < text_.size() &&
+               (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r' ||
+                text_[pos_] == '\n'))
+            ++pos_;
+    }
+    void skipDelimiter() {
+        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+        if (pos_ >= text_.size()) return;
+        if (text_[pos_] == ',') {
+            ++pos_;
+        } else if (text_[pos_] == '\r') {
+            ++pos_;
+            if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+        } else if (text_[pos_] == '\n') {
+            ++pos_;
+        }
+    }
+
+    std::string text_;
+    size_t pos_ = 0;
+};
+
+bool toFlag(const std::string& text) {
+    std::string t = kyd::shell::toUpper(kyd::shell::trim(text));
+    if (t == "TRUE" || t == "#TRUE#") return true;
+    if (t == "FALSE" || t == "#FALSE#" || t.empty()) return false;
+    return kyd::platform::runtime::val(t) != 0;
+}
+
+bool isNumeric(const std::string& text) {
+    std::string t = kyd::shell::trim(text);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    std::strtod(t.c_str(), &end);
+    return end && *end == '\0';
+}
+
+void exclamation(const std::string& text) {
+    kyd::platform::showMessage(text, kyd::shell::programName(), MsgIcon::Exclamation);
+}
+
+// Reads one field; a read error is reported with Abort, Retry and Ignore.
+// Ignore gives an empty field.
+std::string readField(FieldReader& reader, int itemNumber) {
+    for (;;) {
+        try {
+            return reader.field();
+        } catch (const ReadError& e) {
+            std::string text = "Error " + kyd::shell::strNumber(static_cast<long long>(e.number)) +
+                               " ( " + e.description + ") reading item " +
+                               kyd::shell::strNumber(static_cast<long long>(itemNumber)) +
+                               " in LoadLanguage.\nSource: " + kyd::shell::programName();
+            MsgResult answer = kyd::platform::showMessage(
+                text, kyd::shell::programName(), MsgIcon::Question, MsgButtons::AbortRetryIgnore);
+            if (answer == MsgResult::Abort) {
+                kyd::shell::subEndProgram();
+                return {};
+            }
+            if (answer == MsgResult::Ignore) return {};
+        }
+    }
+}
+
+}  // namespace
+
+void clsDSSlng::SetListBox(LookupList* list) {
+    list_ = list;
+    if (list_ && !list_->sorted())
+        exclamation("The listbox for the Language Class should be sorted!");
+}
+
+void clsDSSlng::clearTable() {
+    table_.clear();
+    loaded_ = false;
+}
+
+bool clsDSSlng::Load() {
+    loaded_ = false;
+    std::error_code ec;
+    if (file_.empty() || !fs::is_regular_file(file_, ec)) {
+        clearTable();
+        index_ = -1;
+        return false;
+    }
+    if (!list_) {
+        exclamation("First assign ListBox (.SetListBox =)");
+        clearTable();
+        index_ = -1;
+        return false;
+    }
+    std::string content;
+    {
+        std::ifstream in(file_, std::ios::binary);
+        std::ostringstream buf;
+        buf << in.rdbuf();
+        content = buf.str();
+    }
+    int requested = index_ > 0 ? index_ : 1;
+
+    // Header pass
+    FieldReader header(content);
+    int n = -1;
+    int k = -1;
+    std::vector<bool> flags;
+    names_.clear();
+    while (!(n >= 0 && k >= 0) && !header.atEnd()) {
+        double number = kyd::platform::runtime::val(readField(header, 1));
+        if (number == -1) {
+            std::string word = readField(header, 2);
+            if (word != "Version") {
+                exclamation("File " + file_ + " is not a valid languagefile!");
+                index_ = -1;
+                return false;
+            }
+            double version = kyd::platform::runtime::val(readField(header, 3));
+            if (version < 1.0) {
+                exclamation("File " + file_ + " is not a valid version languagefile!");
+                index_ = -1;
+                return false;
+            }
+        } else if (number == -99) {
+            n = static_cast<int>(kyd::platform::runtime::val(readField(header, 2)));
+            if (n < 1) return false;
+            for (int i = 0; i < n; ++i) names_.push_back(readField(header, i + 3));
+        } else if (number == -98) {
+            k = static_cast<int>(kyd::platform::runtime::val(readField(header, 2)));
+            if (k < 0) k = 0;
+            flags.clear();
+            for (int i = 0; i < k; ++i) flags.push_back(toFlag(readField(header, i + 3)));
+        } else {
+            header.skipLine();
+        }
+    }
+    if (n < 1) return false;
+    if (requested > n - 1) requested = 1;
+    active_ = (k == n) ? flags : std::vector<bool>(static_cast<size_t>(n), true);
+    if (requested >= n || !active_[requested]) {
+        int found = -1;
+        for (int i = 1; i < n; ++i)
+            if (active_[i]) {
+                found = i;
+                break;
+            }
+        if (found < 0) {
+            index_ = -1;
+            return false;
+        }
+        requested = found;
+    }
+
+    // Entry pass
+    FieldReader entries(content);
+    list_->clear();
+    table_.clear();
+    while (!entries.atEnd()) {
+        double number = kyd::platform::runtime::val(readField(entries, 1));
+        if (number < 1) {
+            entries.skipLine();
+            continue;
+        }
+        std::string key;
+        std::string translation;
+        for (int i = 0; i < n; ++i) {
+            std::string text = readField(entries, i + 2);
+            if (i == 0) key = text;
+            if (i == requested) translation = text;
+        }
+        if (kyd::shell::toLower(key) == "&language") continue;
+        table_.push_back(translation);
+        list_->add(key, static_cast<int>(table_.size()));
+    }
+    list_->finish();
+    if (table_.empty()) {
+        list_->clear();
+        index_ = -1;
+        return false;
+    }
+    index_ = static_cast<short>(requested);
+    loadedTime_ = fs::last_write_time(file_, ec);
+    if (ec) loadedTime_.reset();
+    loaded_ = true;
+    return true;
+}
+
+int clsDSSlng::Count() const { return loaded_ ? static_cast<int>(names_.size()) - 1 : 0; }
+
+std::string clsDSSlng::Name(int index) const {
+    if (!loaded_ || index < 1 || index > Count()) return {};
+    return names_[index];
+}
+
+bool clsDSSlng::Active(int index) const {
+    if (!loaded_ || index < 1 || index > Count()) return false;
+    return active_[index];
+}
+
+int clsDSSlng::findKey(const std::string& caption) const {
+    if (!loaded_ || !list_) return -1;
+    return list_->findExact(caption);
+}
+
+std::string clsDSSlng::translationAt(int position) const {
+    if (!list_ || position < 0 || position >= list_->count()) return {};
+    int entry = list_->itemData(position);
+    if (entry < 1 || entry > static_cast<int>(table_.size())) return {};
+    return table_[entry - 1];
+}
+
+std::string clsDSSlng::keyAt(int position) const {
+    if (!list_ || position < 0 || position >= list_->count()) return {};
+    return list_->text(position);
+}
+
+std::string clsDSSlng::TranslateStr(const std::string& text) const {
+    if (!loaded_ || kyd::shell::trim(text).empty() || isNumeric(text)) return text;
+    int position = findKey(text);
+    if (position < 0) return text;
+    std::string translation = translationAt(position);
+    if (kyd::shell::trim(translation).empty()) return keyAt(position);
+    return translation;
+}
+
+bool clsDSSlng::fileUnchangedSinceLoad(const std::string& path) const {
+    if (!loadedTime_) return false;
+    std::error_code ec;
+    auto now = fs::last_write_time(path, ec);
+    if (ec) return false;
+    auto diff = now > *loadedTime_ ? now - *loadedTime_ : *loadedTime_ - now;
+    // 5.78e-05 days, about five seconds
+    return std::chrono::duration<double>(diff).count() <= 5.78e-05 * 86400.0;
+}
+
+clsDSSlng& languageClass() {
+    static clsDSSlng instance;
+    return instance;
+}
+
+std::string TranslateStr(const std::string& text) { return languageClass().TranslateStr(text); }
+
+}  // namespace kyd::translation
