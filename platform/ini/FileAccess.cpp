@@ -16,7 +16,7 @@ namespace kyd::platform::profile {
 namespace {
 
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -30,7 +30,7 @@ public:
         return rc == 0;
     }
 
-private:
+  private:
     int fd_;
 };
 

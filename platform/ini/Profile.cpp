@@ -2,10 +2,9 @@
 // ProfileLines and the atomic file replacement of FileAccess.
 #include "platform/ini/Profile.h"
 
-#include <charconv>
 #include <climits>
 #include <string_view>
-#include <vector>
+#include <unordered_set>
 
 #include "platform/ini/FileAccess.h"
 #include "platform/ini/ProfileLines.h"
@@ -27,22 +26,44 @@ bool hasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// Names each followed by a NUL; the first spelling of each name, empty names left out.
-std::string buildList(const std::vector<std::string_view>& names) {
-    std::vector<std::string_view> unique;
-    for (std::string_view name : names) {
-        if (name.empty()) continue;
-        bool seen = false;
-        for (std::string_view u : unique) seen = seen || namesEqual(u, name);
-        if (!seen) unique.push_back(name);
+// A list of names, each followed by a NUL: the first spelling of each name,
+// empty names left out. Building stops once the list no longer fits the
+// caller's buffer, so memory follows the buffer, not the file.
+class NameList {
+  public:
+    explicit NameList(std::size_t bufferSize) : bufferSize_(bufferSize) {}
+
+    // False once the list is full.
+    bool add(std::string_view name) {
+        if (name.empty()) return true;
+        std::string folded(name);
+        for (char& c : folded) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (!seen_.insert(std::move(folded)).second) return true;
+        list_.append(name);
+        list_.push_back('\0');
+        return list_.size() + 1 <= bufferSize_;
     }
-    std::string list;
-    for (std::string_view name : unique) {
-        list.append(name);
-        list.push_back('\0');
+
+    // The list and its final NUL must fit; otherwise the classic routines cut
+    // it and report bufferSize - 2.
+    std::size_t copyTo(std::string& out) const {
+        if (bufferSize_ < 2) {
+            out.clear();
+            return 0;
+        }
+        const std::size_t length = list_.size() + 1 <= bufferSize_ ? list_.size() : bufferSize_ - 2;
+        out.assign(list_, 0, length);
+        out.push_back('\0');
+        return length;
     }
-    return list;
-}
+
+  private:
+    std::size_t bufferSize_;
+    std::string list_;
+    std::unordered_set<std::string> seen_;
+};
 
 std::size_t copyValue(std::string_view value, std::string& out, std::size_t bufferSize) {
     if (bufferSize == 0) {
@@ -53,30 +74,20 @@ std::size_t copyValue(std::string_view value, std::string& out, std::size_t buff
     return out.size();
 }
 
-std::size_t copyList(std::string_view list, std::string& out, std::size_t bufferSize) {
-    if (bufferSize < 2) {
-        out.clear();
-        return 0;
-    }
-    // The list and its final NUL must fit; otherwise the classic routines cut it
-    // and report bufferSize - 2.
-    const std::size_t length = list.size() + 1 <= bufferSize ? list.size() : bufferSize - 2;
-    out.assign(list.substr(0, length));
-    out.push_back('\0');
-    return length;
-}
-
 std::string readContent(const std::filesystem::path& file) {
     FileContent content = readWholeFile(file);
     return content.status == FileContent::Status::Ok ? std::move(content.bytes) : std::string();
 }
 
-void appendLine(std::string& to, const ProfileLine& line) {
-    to.append(line.text);
-    to.append(line.ending);
+// Moves the reader to the line after the header of the first section of that name.
+bool enterSection(ProfileLineReader& reader, std::string_view section) {
+    while (const auto line = reader.next()) {
+        if (line->isSection(section)) return true;
+    }
+    return false;
 }
 
-// "key=value" with the file's line end.
+// "key=value" with the given line end.
 std::string keyLine(std::string_view key, std::string_view value, std::string_view ending) {
     std::string line(key);
     line.push_back('=');
@@ -88,78 +99,76 @@ std::string keyLine(std::string_view key, std::string_view value, std::string_vi
 // The line with its value replaced: indentation, key spelling and the blanks
 // around "=" stay as they were.
 std::string replacedValueLine(const ProfileLine& line, std::string_view value) {
-    std::size_t keep;
-    if (!line.value.empty()) {
-        keep = static_cast<std::size_t>(line.value.data() - line.text.data());
-    } else {
-        keep = line.text.find('=') + 1;
-    }
+    const std::size_t keep = !line.value.empty()
+                                 ? static_cast<std::size_t>(line.value.data() - line.text.data())
+                                 : line.text.find('=') + 1;
     std::string result(line.text.substr(0, keep));
     result.append(value);
     result.append(line.ending);
     return result;
 }
 
-// The new content after the write, or nullopt when the file stays as it is.
-std::optional<std::string> applyWrite(std::string_view content, std::string_view section,
-                                      const std::optional<std::string_view>& key,
-                                      const std::optional<std::string_view>& value) {
-    const ProfileLines model(content);
-    const auto& lines = model.lines();
-    const std::string_view eol = model.lineEnding();
-    std::vector<bool> dropped(lines.size(), false);
-    std::optional<std::size_t> replaceAt;  // the line whose value changes
-    std::optional<std::size_t> insertAfter;
-    std::string inserted;
-
-    if (!key) {
-        const auto sections = model.findSections(section);
-        if (sections.empty()) return std::nullopt;
-        for (const SectionRange& range : sections) {
-            for (std::size_t i = range.header; i < range.end; ++i) dropped[i] = true;
-        }
-    } else {
-        const auto range = model.findSection(section);
-        if (!value) {
-            if (!range || !model.findKey(*range, *key)) return std::nullopt;
-            for (std::size_t i = range->header + 1; i < range->end; ++i) {
-                if (lines[i].kind == Kind::Key && namesEqual(lines[i].name, *key)) dropped[i] = true;
+// Sets a key: in place, after the section's last key line, or in a new section at the end.
+std::string withKeySet(std::string_view content, std::string_view section, std::string_view key,
+                       std::string_view value) {
+    const std::string_view eol = lineEndingOf(content);
+    ProfileLineReader reader(content);
+    std::optional<ProfileLine> last;  // the header, then the section's last key line
+    while (const auto line = reader.next()) {
+        if (line->kind == Kind::Section) {
+            if (last) break;
+            if (line->isSection(section)) last = line;
+        } else if (last && line->kind == Kind::Key) {
+            if (line->isKey(key)) {
+                std::string result(content.substr(0, line->offset));
+                result.append(replacedValueLine(*line, value));
+                result.append(content.substr(line->end()));
+                return result;
             }
-        } else if (!range) {
-            std::string result(content);
-            if (!result.empty() && result.back() != '\n') result.append(eol);
-            result.push_back('[');
-            result.append(section);
-            result.push_back(']');
-            result.append(eol);
-            result.append(keyLine(*key, *value, eol));
-            return result;
-        } else if (const auto at = model.findKey(*range, *key)) {
-            replaceAt = at;
-        } else {
-            std::size_t after = range->header;
-            for (std::size_t i = range->header + 1; i < range->end; ++i) {
-                if (lines[i].kind == Kind::Key) after = i;
-            }
-            insertAfter = after;
-            inserted = keyLine(*key, *value, eol);
+            last = line;
         }
     }
 
     std::string result;
-    result.reserve(content.size() + inserted.size() + (value ? value->size() : 0));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (dropped[i]) continue;
-        if (replaceAt == i) {
-            result.append(replacedValueLine(lines[i], *value));
-        } else if (insertAfter == i) {
-            result.append(lines[i].text);
-            result.append(lines[i].ending.empty() ? eol : lines[i].ending);
-            result.append(inserted);
+    if (last) {
+        result.append(content.substr(0, last->end()));
+        if (last->ending.empty()) result.append(eol);
+        result.append(keyLine(key, value, eol));
+        result.append(content.substr(last->end()));
+        return result;
+    }
+    result.append(content);
+    if (!result.empty() && result.back() != '\n') result.append(eol);
+    result.push_back('[');
+    result.append(section);
+    result.push_back(']');
+    result.append(eol);
+    result.append(keyLine(key, value, eol));
+    return result;
+}
+
+// Removes the key's lines from the first section of that name, or, without a
+// key, every section of that name. Nullopt when there is nothing to remove.
+std::optional<std::string> withLinesRemoved(std::string_view content, std::string_view section,
+                                            const std::optional<std::string_view>& key) {
+    std::string result;
+    bool removed = false;
+    bool seenSection = false;
+    bool inTarget = false;
+    ProfileLineReader reader(content);
+    while (const auto line = reader.next()) {
+        if (line->kind == Kind::Section) {
+            inTarget = line->isSection(section) && (!key || !seenSection);
+            seenSection = seenSection || inTarget;
+        }
+        const bool drop = inTarget && (!key || line->isKey(*key));
+        if (drop) {
+            removed = true;
         } else {
-            appendLine(result, lines[i]);
+            result.append(content.substr(line->offset, line->end() - line->offset));
         }
     }
+    if (!removed) return std::nullopt;
     return result;
 }
 
@@ -169,31 +178,33 @@ std::size_t getString(const std::filesystem::path& file, const std::optional<std
                       const std::optional<std::string>& key, const std::string& defaultValue,
                       std::string& out, std::size_t bufferSize) {
     const std::string content = readContent(file);
-    const ProfileLines model(content);
+    ProfileLineReader reader(content);
 
     if (!section) {
-        std::vector<std::string_view> names;
-        for (const ProfileLine& line : model.lines()) {
-            if (line.kind == Kind::Section) names.push_back(line.name);
+        NameList names(bufferSize);
+        while (const auto line = reader.next()) {
+            if (line->kind == Kind::Section && !names.add(line->name)) break;
         }
-        return copyList(buildList(names), out, bufferSize);
+        return names.copyTo(out);
     }
 
-    const auto range = model.findSection(argumentName(*section));
+    // Only the first section of the name counts: reading ends at the next header.
+    const bool found = enterSection(reader, argumentName(*section));
     if (!key) {
-        std::vector<std::string_view> names;
-        if (range) {
-            for (std::size_t i = range->header + 1; i < range->end; ++i) {
-                if (model.lines()[i].kind == Kind::Key) names.push_back(model.lines()[i].name);
+        NameList names(bufferSize);
+        while (const auto line = found ? reader.next() : std::nullopt) {
+            if (line->kind == Kind::Section ||
+                (line->kind == Kind::Key && !names.add(line->name))) {
+                break;
             }
         }
-        return copyList(buildList(names), out, bufferSize);
+        return names.copyTo(out);
     }
 
-    if (range) {
-        if (const auto at = model.findKey(*range, argumentName(*key))) {
-            return copyValue(unquote(model.lines()[*at].value), out, bufferSize);
-        }
+    const std::string_view keyName = argumentName(*key);
+    while (const auto line = found ? reader.next() : std::nullopt) {
+        if (line->kind == Kind::Section) break;
+        if (line->isKey(keyName)) return copyValue(unquote(line->value), out, bufferSize);
     }
     return copyValue(trimTrailingBlanks(cString(defaultValue)), out, bufferSize);
 }
@@ -212,7 +223,8 @@ int getInt(const std::filesystem::path& file, const std::string& section, const 
     long long magnitude = 0;
     for (char c : rest) {
         if (c < '0' || c > '9') break;
-        if (magnitude <= static_cast<long long>(INT_MAX) + 1) magnitude = magnitude * 10 + (c - '0');
+        if (magnitude <= static_cast<long long>(INT_MAX) + 1)
+            magnitude = magnitude * 10 + (c - '0');
     }
     const long long number = negative ? -magnitude : magnitude;
     if (number > INT_MAX) return INT_MAX;
@@ -237,13 +249,16 @@ bool writeString(const std::filesystem::path& file, const std::string& section,
 
     FileContent current = readWholeFile(file);
     if (current.status == FileContent::Status::Failed) return false;
-    const bool deleting = !keyName || !valueText;
-    if (current.status == FileContent::Status::Missing && deleting) return true;
-
-    const auto updated = applyWrite(current.bytes, sectionName, keyName, valueText);
-    if (!updated) return true;  // nothing to delete
-    if (*updated == current.bytes && current.status == FileContent::Status::Ok) return true;
-    return replaceFileAtomically(file, *updated);
+    std::string updated;
+    if (keyName && valueText) {
+        updated = withKeySet(current.bytes, sectionName, *keyName, *valueText);
+        if (updated == current.bytes && current.status == FileContent::Status::Ok) return true;
+    } else {
+        auto removed = withLinesRemoved(current.bytes, sectionName, keyName);
+        if (!removed) return true;  // nothing to delete; a missing file stays missing
+        updated = std::move(*removed);
+    }
+    return replaceFileAtomically(file, updated);
 }
 
 }  // namespace kyd::platform::profile

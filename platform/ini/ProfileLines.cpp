@@ -9,31 +9,57 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-ProfileLine classify(std::string_view text, std::string_view ending) {
-    ProfileLine line;
-    line.text = text;
-    line.ending = ending;
-    const std::string_view trimmed = trimBlanks(text);
+void classify(ProfileLine& line) {
+    const std::string_view trimmed = trimBlanks(line.text);
     if (!trimmed.empty() && trimmed.front() == '[') {
         std::string_view inner = trimmed.substr(1);
         inner = inner.substr(0, inner.find(']'));
         line.kind = ProfileLine::Kind::Section;
         line.name = trimBlanks(inner);
-        return line;
+        return;
     }
     const std::size_t eq = trimmed.find('=');
-    if (eq != std::string_view::npos) {
-        const std::string_view name = trimBlanks(trimmed.substr(0, eq));
-        if (!name.empty()) {
-            line.kind = ProfileLine::Kind::Key;
-            line.name = name;
-            line.value = trimBlanks(trimmed.substr(eq + 1));
-        }
-    }
-    return line;
+    if (eq == std::string_view::npos) return;
+    const std::string_view name = trimBlanks(trimmed.substr(0, eq));
+    if (name.empty()) return;
+    line.kind = ProfileLine::Kind::Key;
+    line.name = name;
+    line.value = trimBlanks(trimmed.substr(eq + 1));
 }
 
 }  // namespace
+
+bool ProfileLine::isSection(std::string_view section) const {
+    return kind == Kind::Section && namesEqual(name, section);
+}
+
+bool ProfileLine::isKey(std::string_view key) const {
+    return kind == Kind::Key && namesEqual(name, key);
+}
+
+std::optional<ProfileLine> ProfileLineReader::next() {
+    if (pos_ >= content_.size()) return std::nullopt;
+    ProfileLine line;
+    line.offset = pos_;
+    const std::size_t nl = content_.find('\n', pos_);
+    if (nl == std::string_view::npos) {
+        line.text = content_.substr(pos_);
+        pos_ = content_.size();
+    } else {
+        std::size_t textEnd = nl;
+        if (textEnd > pos_ && content_[textEnd - 1] == '\r') --textEnd;
+        line.text = content_.substr(pos_, textEnd - pos_);
+        line.ending = content_.substr(textEnd, nl + 1 - textEnd);
+        pos_ = nl + 1;
+    }
+    classify(line);
+    return line;
+}
+
+std::string_view lineEndingOf(std::string_view content) {
+    const std::size_t nl = content.find('\n');
+    return nl != std::string_view::npos && nl > 0 && content[nl - 1] == '\r' ? "\r\n" : "\n";
+}
 
 std::string_view trimBlanks(std::string_view text) {
     std::size_t begin = 0;
@@ -61,60 +87,6 @@ std::string_view unquote(std::string_view value) {
         return value.substr(1, value.size() - 2);
     }
     return value;
-}
-
-ProfileLines::ProfileLines(std::string_view content) {
-    std::size_t pos = 0;
-    while (pos < content.size()) {
-        const std::size_t nl = content.find('\n', pos);
-        if (nl == std::string_view::npos) {
-            lines_.push_back(classify(content.substr(pos), {}));
-            break;
-        }
-        std::size_t textEnd = nl;
-        if (textEnd > pos && content[textEnd - 1] == '\r') --textEnd;
-        lines_.push_back(classify(content.substr(pos, textEnd - pos),
-                                  content.substr(textEnd, nl + 1 - textEnd)));
-        pos = nl + 1;
-    }
-}
-
-std::vector<SectionRange> ProfileLines::findSections(std::string_view name) const {
-    std::vector<SectionRange> found;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == ProfileLine::Kind::Section && namesEqual(lines_[i].name, name)) {
-            found.push_back({i, sectionEnd(i)});
-        }
-    }
-    return found;
-}
-
-std::optional<SectionRange> ProfileLines::findSection(std::string_view name) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == ProfileLine::Kind::Section && namesEqual(lines_[i].name, name)) {
-            return SectionRange{i, sectionEnd(i)};
-        }
-    }
-    return std::nullopt;
-}
-
-std::size_t ProfileLines::sectionEnd(std::size_t header) const {
-    std::size_t end = header + 1;
-    while (end < lines_.size() && lines_[end].kind != ProfileLine::Kind::Section) ++end;
-    return end;
-}
-
-std::optional<std::size_t> ProfileLines::findKey(const SectionRange& section,
-                                                 std::string_view key) const {
-    for (std::size_t i = section.header + 1; i < section.end; ++i) {
-        if (lines_[i].kind == ProfileLine::Kind::Key && namesEqual(lines_[i].name, key)) return i;
-    }
-    return std::nullopt;
-}
-
-std::string_view ProfileLines::lineEnding() const {
-    if (!lines_.empty() && lines_.front().ending == "\r\n") return "\r\n";
-    return "\n";
 }
 
 }  // namespace kyd::platform::profile

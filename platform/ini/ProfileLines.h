@@ -1,53 +1,44 @@
-// The line model of a settings file: every line of the file with its line end,
-// classified as section header, key line or anything else. Reading and
-// rewriting a settings file both work on this model; the views point into the
-// file content, so unchanged lines can be written back byte for byte.
+// The line model of a settings file: the lines of the file, each with its line
+// end, classified as section header, key line or anything else. Reading and
+// rewriting a settings file both walk the file with this reader; the views
+// point into the file content, so lines can be copied back byte for byte, and
+// walking needs no memory beyond the content itself.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace kyd::platform::profile {
 
 struct ProfileLine {
     enum class Kind { Other, Section, Key };
 
+    std::size_t offset = 0;   // where the line starts in the content
     std::string_view text;    // the line without its line end
     std::string_view ending;  // "\r\n", "\n", or empty for a last line without line end
     Kind kind = Kind::Other;
-    std::string_view name;    // section or key name, blanks around it removed
-    std::string_view value;   // key lines: the value, blanks around it removed, quotes kept
+    std::string_view name;   // section or key name, blanks around it removed
+    std::string_view value;  // key lines: the value, blanks around it removed, quotes kept
+
+    std::size_t end() const { return offset + text.size() + ending.size(); }
+    bool isSection(std::string_view section) const;
+    bool isKey(std::string_view key) const;
 };
 
-// A section of the file: its header line and the lines up to the next header.
-struct SectionRange {
-    std::size_t header = 0;  // index of the header line
-    std::size_t end = 0;     // one past the section's last line
+// Walks the lines of a content from the first to the last.
+class ProfileLineReader {
+  public:
+    explicit ProfileLineReader(std::string_view content) : content_(content) {}
+    std::optional<ProfileLine> next();
+
+  private:
+    std::string_view content_;
+    std::size_t pos_ = 0;
 };
 
-class ProfileLines {
-public:
-    explicit ProfileLines(std::string_view content);
-
-    const std::vector<ProfileLine>& lines() const { return lines_; }
-
-    // The first section of that name (case-insensitive), if any.
-    std::optional<SectionRange> findSection(std::string_view name) const;
-    // Every section of that name, in file order.
-    std::vector<SectionRange> findSections(std::string_view name) const;
-    // The first key line of that name inside the range, if any.
-    std::optional<std::size_t> findKey(const SectionRange& section, std::string_view key) const;
-
-    // The line end new lines should use: CR LF when the file's first line ends so, else LF.
-    std::string_view lineEnding() const;
-
-private:
-    std::size_t sectionEnd(std::size_t header) const;
-
-    std::vector<ProfileLine> lines_;
-};
+// The line end new lines should use: CR LF when the first line ends so, else LF.
+std::string_view lineEndingOf(std::string_view content);
 
 // ASCII case-insensitive equality; bytes above 127 compare as they are.
 bool namesEqual(std::string_view a, std::string_view b);

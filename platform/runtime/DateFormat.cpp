@@ -4,6 +4,7 @@
 #include "platform/runtime/DateFormat.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/DateValue.h"
@@ -42,6 +43,36 @@ void addLiteral(std::vector<Token>& tokens, std::string_view text) {
     tokens.back().text.append(text);
 }
 
+// The code a run of `run` equal letters starts with, and how many letters it
+// takes; 0 letters for a character that is no code.
+std::pair<Token, std::size_t> codeOf(char letter, std::size_t run) {
+    const auto numeric = [run](Code code) {
+        const std::size_t width = run >= 2 ? 2 : 1;
+        return std::pair{Token{code, static_cast<int>(width), {}}, width};
+    };
+    switch (letter) {
+        case 'y':
+            if (run >= 4) return {Token{Code::Year4, 0, {}}, 4};
+            if (run >= 2) return {Token{Code::Year2, 0, {}}, 2};
+            break;
+        case 'm':
+            if (run >= 4) return {Token{Code::MonthName, 0, {}}, 4};
+            if (run == 3) return {Token{Code::MonthAbbr, 0, {}}, 3};
+            return numeric(Code::MonthOrMinute);
+        case 'd':
+            if (run >= 4) return {Token{Code::WeekdayName, 0, {}}, 4};
+            if (run == 3) return {Token{Code::WeekdayAbbr, 0, {}}, 3};
+            return numeric(Code::Day);
+        case 'h':
+            return numeric(Code::Hour);
+        case 'n':
+            return numeric(Code::Minute);
+        case 's':
+            return numeric(Code::Second);
+    }
+    return {Token{Code::Literal, 0, {}}, 0};
+}
+
 std::vector<Token> tokenize(std::string_view pattern) {
     std::vector<Token> tokens;
     std::size_t i = 0;
@@ -62,40 +93,7 @@ std::vector<Token> tokenize(std::string_view pattern) {
         const char code = lower(c);
         std::size_t run = 1;
         while (i + run < pattern.size() && lower(pattern[i + run]) == code) ++run;
-        Token token;
-        std::size_t used = run;
-        switch (code) {
-            case 'y':
-                if (run >= 4) {
-                    token.code = Code::Year4, used = 4;
-                } else if (run >= 2) {
-                    token.code = Code::Year2, used = 2;
-                } else {
-                    used = 0;
-                }
-                break;
-            case 'm':
-                if (run >= 4) token.code = Code::MonthName, used = 4;
-                else if (run == 3) token.code = Code::MonthAbbr;
-                else token.code = Code::MonthOrMinute, token.width = static_cast<int>(run);
-                break;
-            case 'd':
-                if (run >= 4) token.code = Code::WeekdayName, used = 4;
-                else if (run == 3) token.code = Code::WeekdayAbbr;
-                else token.code = Code::Day, token.width = static_cast<int>(run);
-                break;
-            case 'h':
-                token.code = Code::Hour, used = run >= 2 ? 2 : 1, token.width = static_cast<int>(used);
-                break;
-            case 'n':
-                token.code = Code::Minute, used = run >= 2 ? 2 : 1, token.width = static_cast<int>(used);
-                break;
-            case 's':
-                token.code = Code::Second, used = run >= 2 ? 2 : 1, token.width = static_cast<int>(used);
-                break;
-            default:
-                used = 0;
-        }
+        const auto [token, used] = codeOf(code, run);
         if (used == 0) {
             addLiteral(tokens, pattern.substr(i, 1));
             ++i;
@@ -142,19 +140,44 @@ std::string formatDate(double dateValue, std::string_view pattern) {
     std::string out;
     for (const Token& t : tokens) {
         switch (t.code) {
-            case Code::Literal: out.append(t.text); break;
-            case Code::Year4: appendNumber(out, p.year, 4); break;
-            case Code::Year2: appendNumber(out, p.year % 100, 2); break;
-            case Code::Month: appendNumber(out, p.month, t.width); break;
-            case Code::MonthAbbr: out.append(monthAbbreviation(p.month)); break;
-            case Code::MonthName: out.append(monthName(p.month)); break;
-            case Code::Day: appendNumber(out, p.day, t.width); break;
-            case Code::WeekdayAbbr: out.append(weekdayName(weekDay(dateValue)).substr(0, 3)); break;
-            case Code::WeekdayName: out.append(weekdayName(weekDay(dateValue))); break;
-            case Code::Hour: appendNumber(out, p.hour, t.width); break;
-            case Code::Minute: appendNumber(out, p.minute, t.width); break;
-            case Code::Second: appendNumber(out, p.second, t.width); break;
-            case Code::MonthOrMinute: break;  // resolved above
+            case Code::Literal:
+                out.append(t.text);
+                break;
+            case Code::Year4:
+                appendNumber(out, p.year, 4);
+                break;
+            case Code::Year2:
+                appendNumber(out, p.year % 100, 2);
+                break;
+            case Code::Month:
+                appendNumber(out, p.month, t.width);
+                break;
+            case Code::MonthAbbr:
+                out.append(monthAbbreviation(p.month));
+                break;
+            case Code::MonthName:
+                out.append(monthName(p.month));
+                break;
+            case Code::Day:
+                appendNumber(out, p.day, t.width);
+                break;
+            case Code::WeekdayAbbr:
+                out.append(weekdayName(weekDay(dateValue)).substr(0, 3));
+                break;
+            case Code::WeekdayName:
+                out.append(weekdayName(weekDay(dateValue)));
+                break;
+            case Code::Hour:
+                appendNumber(out, p.hour, t.width);
+                break;
+            case Code::Minute:
+                appendNumber(out, p.minute, t.width);
+                break;
+            case Code::Second:
+                appendNumber(out, p.second, t.width);
+                break;
+            case Code::MonthOrMinute:
+                break;  // resolved above
         }
     }
     return out;

@@ -96,9 +96,12 @@ std::optional<Date> validDate(const Field& year, int month, int day) {
 
 std::optional<Date> inOrder(const std::array<Field, 3>& f, DateOrder order) {
     switch (order) {
-        case DateOrder::DayMonthYear: return validDate(f[2], f[1].value, f[0].value);
-        case DateOrder::MonthDayYear: return validDate(f[2], f[0].value, f[1].value);
-        case DateOrder::YearMonthDay: return validDate(f[0], f[1].value, f[2].value);
+        case DateOrder::DayMonthYear:
+            return validDate(f[2], f[1].value, f[0].value);
+        case DateOrder::MonthDayYear:
+            return validDate(f[2], f[0].value, f[1].value);
+        case DateOrder::YearMonthDay:
+            return validDate(f[0], f[1].value, f[2].value);
     }
     return std::nullopt;
 }
@@ -157,8 +160,10 @@ std::optional<Date> parseDatePart(std::string_view text, DateOrder order) {
         int month = 0;
         std::size_t n = 0;
         for (const Field& field : f) {
-            if (field.word) month = field.value;
-            else numbers[n++] = field;
+            if (field.word)
+                month = field.value;
+            else
+                numbers[n++] = field;
         }
         bool yearFirst = isLong(numbers[0]);
         if (!yearFirst && !isLong(numbers[1])) yearFirst = order == DateOrder::YearMonthDay;
@@ -174,9 +179,14 @@ std::optional<Date> parseDatePart(std::string_view text, DateOrder order) {
     if (isLong(f[2]) && order == DateOrder::YearMonthDay) first = DateOrder::DayMonthYear;
     DateOrder second = first;
     switch (first) {
-        case DateOrder::DayMonthYear: second = DateOrder::MonthDayYear; break;
-        case DateOrder::MonthDayYear: second = DateOrder::DayMonthYear; break;
-        case DateOrder::YearMonthDay: break;
+        case DateOrder::DayMonthYear:
+            second = DateOrder::MonthDayYear;
+            break;
+        case DateOrder::MonthDayYear:
+            second = DateOrder::DayMonthYear;
+            break;
+        case DateOrder::YearMonthDay:
+            break;
     }
     if (auto date = inOrder(f, first)) return date;
     if (first == DateOrder::YearMonthDay) {

@@ -15,7 +15,8 @@ constexpr double kSecondsPerDay = 86400.0;
 
 // Linear day numbers of 0100-01-01 and of 9999-12-31 23:59:59.
 const double kFirstDay = static_cast<double>(calendar::daysFromCivil(100, 1, 1));
-const double kLastDay = static_cast<double>(calendar::daysFromCivil(9999, 12, 31)) + 86399.0 / 86400.0;
+const double kLastDay =
+    static_cast<double>(calendar::daysFromCivil(9999, 12, 31)) + 86399.0 / 86400.0;
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
@@ -40,12 +41,15 @@ double fromLinearDays(double linearDays) {
 
 double dateSerial(int year, int month, int day) {
     std::int64_t y = year;
-    if (y >= 0 && y <= 29) y += 2000;
-    else if (y >= 30 && y <= 99) y += 1900;
+    if (y >= 0 && y <= 29)
+        y += 2000;
+    else if (y >= 30 && y <= 99)
+        y += 1900;
     const std::int64_t m0 = static_cast<std::int64_t>(month) - 1;
     y += floorDiv(m0, 12);
     const int m = static_cast<int>(m0 - floorDiv(m0, 12) * 12) + 1;
-    return static_cast<double>(calendar::daysFromCivil(y, m, 1) + (static_cast<std::int64_t>(day) - 1));
+    return static_cast<double>(calendar::daysFromCivil(y, m, 1) +
+                               (static_cast<std::int64_t>(day) - 1));
 }
 
 double timeSerial(int hour, int minute, int second) {
@@ -69,7 +73,7 @@ DateParts splitDate(double dateValue) {
     const std::int64_t days = floorDiv(totalSeconds, 86400);
     const auto secondOfDay = static_cast<int>(totalSeconds - days * 86400);
     const calendar::CivilDate date = calendar::civilFromDays(days);
-    return {date.year, date.month, date.day, secondOfDay / 3600, secondOfDay / 60 % 60,
+    return {date.year,       date.month, date.day, secondOfDay / 3600, secondOfDay / 60 % 60,
             secondOfDay % 60};
 }
 

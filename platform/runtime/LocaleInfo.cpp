@@ -40,18 +40,39 @@ std::optional<std::string> datePatternFromStrftime(std::string_view format) {
             conversion = format[++i];
         }
         switch (conversion) {
-            case 'd': out += "dd", day = true; break;
-            case 'e': out += "d", day = true; break;
-            case 'm': out += "MM", month = true; break;
+            case 'd':
+                out += "dd", day = true;
+                break;
+            case 'e':
+                out += "d", day = true;
+                break;
+            case 'm':
+                out += "MM", month = true;
+                break;
             case 'b':
-            case 'h': out += "MMM", month = true; break;
-            case 'B': out += "MMMM", month = true; break;
-            case 'Y': out += "yyyy", year = true; break;
-            case 'y': out += "yy", year = true; break;
-            case 'D': out += "MM/dd/yy", day = month = year = true; break;
-            case 'F': out += "yyyy-MM-dd", day = month = year = true; break;
-            case '%': out += '%'; break;
-            default: return std::nullopt;
+            case 'h':
+                out += "MMM", month = true;
+                break;
+            case 'B':
+                out += "MMMM", month = true;
+                break;
+            case 'Y':
+                out += "yyyy", year = true;
+                break;
+            case 'y':
+                out += "yy", year = true;
+                break;
+            case 'D':
+                out += "MM/dd/yy", day = month = year = true;
+                break;
+            case 'F':
+                out += "yyyy-MM-dd", day = month = year = true;
+                break;
+            case '%':
+                out += '%';
+                break;
+            default:
+                return std::nullopt;
         }
     }
     if (!day || !month || !year) return std::nullopt;

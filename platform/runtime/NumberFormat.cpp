@@ -67,7 +67,8 @@ RoundedDecimal roundDecimal(double x, int decimals) {
     result.integer = all.substr(0, integerDigits);
     result.fraction = all.substr(integerDigits, static_cast<std::size_t>(decimals));
     const std::size_t firstNonZero = result.integer.find_first_not_of('0');
-    result.integer.erase(0, firstNonZero == std::string::npos ? result.integer.size() : firstNonZero);
+    result.integer.erase(0,
+                         firstNonZero == std::string::npos ? result.integer.size() : firstNonZero);
     return result;
 }
 
@@ -160,7 +161,8 @@ std::string formatNumber(double value, std::string_view patternText) {
 
     std::string integer = number.integer;
     if (integer.size() < static_cast<std::size_t>(pattern.minimumIntegerDigits)) {
-        integer.insert(0, static_cast<std::size_t>(pattern.minimumIntegerDigits) - integer.size(), '0');
+        integer.insert(0, static_cast<std::size_t>(pattern.minimumIntegerDigits) - integer.size(),
+                       '0');
     }
     if (pattern.grouping) integer = grouped(integer);
 
@@ -186,7 +188,9 @@ std::string formatNumber(double value, std::string_view patternText) {
     int fractionIndex = 0;
     for (const Item& item : pattern.items) {
         switch (item.kind) {
-            case Item::Kind::Literal: out.push_back(item.character); break;
+            case Item::Kind::Literal:
+                out.push_back(item.character);
+                break;
             case Item::Kind::IntegerDigit: {
                 if (pattern.grouping) {
                     if (integerIndex == 0) out += integer;
@@ -216,8 +220,8 @@ std::string formatNumber(double value, std::string_view patternText) {
 
 double val(std::string_view text) {
     std::size_t pos = 0;
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' ||
-                                 text[pos] == '\r')) {
+    while (pos < text.size() &&
+           (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) {
         ++pos;
     }
     bool negative = false;
@@ -226,16 +230,20 @@ double val(std::string_view text) {
         ++pos;
     }
     std::string number;
-    std::size_t mantissaDigits = 0;
-    while (pos < text.size() && isDigit(text[pos])) number.push_back(text[pos++]), ++mantissaDigits;
+    const auto takeDigits = [&] {
+        std::size_t count = 0;
+        for (; pos < text.size() && isDigit(text[pos]); ++pos, ++count) number.push_back(text[pos]);
+        return count;
+    };
+    std::size_t mantissaDigits = takeDigits();
     if (pos < text.size() && text[pos] == '.') {
         number.push_back('.');
         ++pos;
-        while (pos < text.size() && isDigit(text[pos])) number.push_back(text[pos++]), ++mantissaDigits;
+        mantissaDigits += takeDigits();
     }
     if (mantissaDigits == 0) return 0;
-    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E' || text[pos] == 'd' ||
-                              text[pos] == 'D')) {
+    if (pos < text.size() &&
+        (text[pos] == 'e' || text[pos] == 'E' || text[pos] == 'd' || text[pos] == 'D')) {
         std::size_t expPos = pos + 1;
         std::string exponent = "e";
         if (expPos < text.size() && (text[expPos] == '+' || text[expPos] == '-')) {
@@ -243,14 +251,14 @@ double val(std::string_view text) {
             ++expPos;
         }
         if (expPos < text.size() && isDigit(text[expPos])) {
-            while (expPos < text.size() && isDigit(text[expPos])) exponent.push_back(text[expPos++]);
+            while (expPos < text.size() && isDigit(text[expPos]))
+                exponent.push_back(text[expPos++]);
             number += exponent;
         }
     }
 
     double result = 0;
-    const auto [end, error] =
-        std::from_chars(number.data(), number.data() + number.size(), result);
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), result);
     if (error == std::errc::result_out_of_range) {
         // Too large or too small for a double: which one, the magnitude tells.
         const std::size_t e = number.find('e');

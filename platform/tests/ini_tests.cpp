@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <filesystem>
@@ -27,7 +28,7 @@ using std::string;
 namespace {
 
 class IniFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("kyd_ini_" + std::to_string(::getpid()) + "_" +
@@ -123,7 +124,7 @@ const ReadCase kReadCases[] = {
     {"General", "NoEquals line", "D", "D"},  // a line without "=" is no key
     {"General", "OnlyInCopy", "D", "D"},     // the first section wins
     {"Spaced Name", "a", "D", "1"},
-    {"Last", "tail", "D", "end"},  // last line without a line end
+    {"Last", "tail", "D", "end"},              // last line without a line end
     {"General", "Missing", "def  \t", "def"},  // trailing blanks of the default removed
     {"General", "Missing", "  def", "  def"},
     {"Nowhere", "Key1", "", ""},
@@ -170,6 +171,21 @@ TEST_F(IniFileTest, FolderOrPipeInPlaceOfTheFileReadsAsMissing) {
     EXPECT_FALSE(profile::writeString(file_, "S", string("k"), string("v")));
 }
 
+TEST_F(IniFileTest, HugeListsAndLineCountsStayFastAndBounded) {
+    string text;
+    for (int i = 0; i < 200000; ++i)
+        text += "[s" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+    text += string(2000000, '\n') + "[s0]\nk=dup\n";
+    put(text);
+    string out;
+    EXPECT_EQ(profile::getString(file_, nullopt, nullopt, "", out, 100), 98u);
+    const std::size_t all = profile::getString(file_, nullopt, nullopt, "", out, 1u << 24);
+    EXPECT_EQ(all + 1, out.size());
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\0'), 200001);  // duplicates listed once
+    EXPECT_EQ(get(string("s199999"), string("k")), "199999");
+    EXPECT_EQ(get(string("S0"), string("K")), "0");
+}
+
 TEST_F(IniFileTest, BufferSizeCutsValuesAndLists) {
     put("[S]\nk=abcdef\n[T]\nx=1\n");
     struct Case {
@@ -183,7 +199,7 @@ TEST_F(IniFileTest, BufferSizeCutsValuesAndLists) {
         {"S", "k", 6, 5, "abcde"},   // cut to size - 1
         {"S", "k", 1, 0, ""},
         {"S", "k", 0, 0, ""},
-        {"S", "none", 3, 2, "DE"},  // the default is cut alike
+        {"S", "none", 3, 2, "DE"},                        // the default is cut alike
         {nullopt, nullopt, 5, 4, string("S\0T\0\0", 5)},  // "S\0T\0" and the final NUL fit
         {nullopt, nullopt, 4, 2, string("S\0\0", 3)},     // cut: size - 2
         {nullopt, nullopt, 3, 1, string("S\0", 2)},
@@ -212,9 +228,9 @@ TEST_F(IniFileTest, IntegerReadTakesTheLeadingNumber) {
         const char* key;
         int expected;
     };
-    const Case cases[] = {{"a", 42},      {"b", -7},      {"c", 5},       {"d", 12},
-                          {"e", 0},       {"f", 555},     {"g", INT_MAX}, {"h", INT_MIN},
-                          {"i", 15},      {"j", 3},       {"missing", 555}};
+    const Case cases[] = {{"a", 42}, {"b", -7},  {"c", 5},        {"d", 12},
+                          {"e", 0},  {"f", 555}, {"g", INT_MAX},  {"h", INT_MIN},
+                          {"i", 15}, {"j", 3},   {"missing", 555}};
     for (const Case& c : cases) {
         EXPECT_EQ(profile::getInt(file_, "N", c.key, 555), c.expected) << c.key;
     }
@@ -354,8 +370,7 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOriginalAndNoTemporaryFile) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        const bool written =
-            profile::writeString(file_, "S", string("big"), string(100000, 'x'));
+        const bool written = profile::writeString(file_, "S", string("big"), string(100000, 'x'));
         ::_exit(written ? 1 : 0);
     }
     int status = 0;

@@ -135,7 +135,7 @@ std::string TimeReference::line() const {
     unsigned month, day;
     civilFromDays(days, year, month, day);
     char text[64];
-    std::snprintf(text, sizeof text, "T0: %04lld.%02u.%02u %02lld:%02lld:%02lld  (scu=%8d)s)",
+    std::snprintf(text, sizeof text, "T0: %04lld.%02u.%02u %02lld:%02lld:%02lld  (scu=%8ds)",
                   static_cast<long long>(year), month, day, static_cast<long long>(rest / 3600),
                   static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60),
                   unitSeconds);

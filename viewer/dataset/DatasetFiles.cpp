@@ -37,7 +37,8 @@ std::string GetIniString(const std::string& section, const std::string& key,
                          const std::string& defaultValue, const std::string& file) {
     for (std::size_t size = 100; size < 1048577; size *= 10) {
         std::string value;
-        const std::size_t length = platform::profile::getString(fs::path(file), section, key, "", value, size);
+        const std::size_t length =
+            platform::profile::getString(fs::path(file), section, key, "", value, size);
         if (length == 0) return defaultValue;
         if (length < size - 1) return value;
     }

@@ -91,40 +91,74 @@ void clsKyd::strDBType(const std::string& value) {
 
 std::string clsKyd::funErrInfo(KydError intErr) const {
     switch (intErr) {
-        case 0: return "Okay";
-        case 1: return "Unable to determine filetype";
-        case 2: return "File type not implemented in this version";
-        case 3: return "File is not of indicated type";
-        case 10: return "File does not exist";
-        case 11: return "No free handle (unit)";
-        case 12: return "File already open";
-        case 13: return "File locked by other program";
-        case 14: return "Access denied/file is read-only";
-        case 15: return "Record locked by other program";
-        case 16: return "Cannot lock file/record/share not installed";
-        case 17: return "File not new";
-        case 18: return "File write error";
-        case 20: return "File does not contain wanted information";
-        case 21: return "Unexpected end of file";
-        case 22: return "Interface error";
-        case 23: return "Required item missing";
-        case 24: return "no data for combination";
-        case 30: return "Too many parameters found for array space";
-        case 31: return "Too many locations found for array space";
-        case 32: return "Too many times found for array space";
-        case 35: return "Nr. of parameters < 1";
-        case 36: return "Nr. of locations < 1";
-        case 37: return "Nr. of times < 1";
-        case 40: return "Bad date/time format";
-        case 41: return "RunId not equal";
-        case 42: return "Par.  not equal";
-        case 43: return "Loc.  not equal";
-        case 44: return "Time  not equal";
-        case 45: return "Mismatch in lower boundaries";
-        case 91: return "Buffer space too small (warn ZR technical support)";
-        case 92: return "No space left on device";
-        case 99: return "Other error";
-        default: return "Unknown KYD error";
+        case 0:
+            return "Okay";
+        case 1:
+            return "Unable to determine filetype";
+        case 2:
+            return "File type not implemented in this version";
+        case 3:
+            return "File is not of indicated type";
+        case 10:
+            return "File does not exist";
+        case 11:
+            return "No free handle (unit)";
+        case 12:
+            return "File already open";
+        case 13:
+            return "File locked by other program";
+        case 14:
+            return "Access denied/file is read-only";
+        case 15:
+            return "Record locked by other program";
+        case 16:
+            return "Cannot lock file/record/share not installed";
+        case 17:
+            return "File not new";
+        case 18:
+            return "File write error";
+        case 20:
+            return "File does not contain wanted information";
+        case 21:
+            return "Unexpected end of file";
+        case 22:
+            return "Interface error";
+        case 23:
+            return "Required item missing";
+        case 24:
+            return "no data for combination";
+        case 30:
+            return "Too many parameters found for array space";
+        case 31:
+            return "Too many locations found for array space";
+        case 32:
+            return "Too many times found for array space";
+        case 35:
+            return "Nr. of parameters < 1";
+        case 36:
+            return "Nr. of locations < 1";
+        case 37:
+            return "Nr. of times < 1";
+        case 40:
+            return "Bad date/time format";
+        case 41:
+            return "RunId not equal";
+        case 42:
+            return "Par.  not equal";
+        case 43:
+            return "Loc.  not equal";
+        case 44:
+            return "Time  not equal";
+        case 45:
+            return "Mismatch in lower boundaries";
+        case 91:
+            return "Buffer space too small (warn ZR technical support)";
+        case 92:
+            return "No space left on device";
+        case 99:
+            return "Other error";
+        default:
+            return "Unknown KYD error";
     }
 }
 
@@ -132,7 +166,8 @@ std::string clsKyd::funTypeOfFile(const std::string& strFile) const {
     if (strFile.empty()) return "???";
     const std::size_t point = strFile.rfind('.');
     if (point == std::string::npos) return "???";
-    std::string extension = firstCharacters(lowerAscii(trim(std::string_view(strFile).substr(point + 1))), 3);
+    std::string extension =
+        firstCharacters(lowerAscii(trim(std::string_view(strFile).substr(point + 1))), 3);
     extension.append(3 - std::min<std::size_t>(3, characterCount(extension)), ' ');
     return extension;
 }
@@ -167,7 +202,8 @@ KydError clsKyd::getInfoPlt(std::string& strInfo) {
 KydError clsKyd::getInfoFix(const std::string& strFile, std::string& strInfo) {
     std::error_code ec;
     std::ifstream in;
-    if (!std::filesystem::is_directory(std::filesystem::path(strFile), ec)) in.open(strFile, std::ios::binary);
+    if (!std::filesystem::is_directory(std::filesystem::path(strFile), ec))
+        in.open(strFile, std::ios::binary);
     if (!in.is_open()) throw std::runtime_error("Path/File access error");
     // A file of fewer than two lines reads as if the missing lines were blank.
     const std::string first = trim(plt::textToUtf8(readTextLine(in).value_or("")));

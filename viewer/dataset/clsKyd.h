@@ -17,7 +17,7 @@ class TVOPLTDataSet;
 namespace kyd::dataset {
 
 class clsKyd {
-public:
+  public:
     clsKyd();
     ~clsKyd();
     clsKyd(const clsKyd&) = delete;
@@ -46,7 +46,8 @@ public:
     std::string strDBTable() const { return m_strDBTable; }
     void strDBTable(const std::string& value) { m_strDBTable = value; }
 
-    // The names of the parameter, location, date, time and value fields that will be used in export.
+    // The names of the parameter, location, date, time and value fields that will be used in
+    // export.
     std::string strDBFieldPar() const { return m_strDBFieldPar; }
     std::string strDBFieldLoc() const { return m_strDBFieldLoc; }
     std::string strDBFieldDat() const { return m_strDBFieldDat; }
@@ -75,9 +76,11 @@ public:
 
     // The opened history or map file that the next history/map operation works on.
     std::shared_ptr<plt::TVOPLTDataSet> Dataset() const { return m_Dataset; }
-    void Dataset(std::shared_ptr<plt::TVOPLTDataSet> objDataSet) { m_Dataset = std::move(objDataSet); }
+    void Dataset(std::shared_ptr<plt::TVOPLTDataSet> objDataSet) {
+        m_Dataset = std::move(objDataSet);
+    }
 
-private:
+  private:
     // The frame of every file operation: runs body, turning any failure into
     // code 21 with its text kept in strLastError when that is still empty.
     template <class Body>

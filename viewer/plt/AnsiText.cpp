@@ -109,11 +109,16 @@ char32_t foldCase(char32_t cp) {
     if (cp >= 'A' && cp <= 'Z') return cp + 32;
     if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 32;
     switch (cp) {
-        case 0x0160: return 0x0161;  // S caron
-        case 0x0152: return 0x0153;  // OE
-        case 0x017D: return 0x017E;  // Z caron
-        case 0x0178: return 0x00FF;  // Y diaeresis
-        default: return cp;
+        case 0x0160:
+            return 0x0161;  // S caron
+        case 0x0152:
+            return 0x0153;  // OE
+        case 0x017D:
+            return 0x017E;  // Z caron
+        case 0x0178:
+            return 0x00FF;  // Y diaeresis
+        default:
+            return cp;
     }
 }
 
@@ -162,10 +167,12 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() == b.size()) {
         bool plain = true;
         for (std::size_t i = 0; i < a.size() && plain; ++i)
-            plain = static_cast<unsigned char>(a[i]) < 0x80 && static_cast<unsigned char>(b[i]) < 0x80;
+            plain =
+                static_cast<unsigned char>(a[i]) < 0x80 && static_cast<unsigned char>(b[i]) < 0x80;
         if (plain) {
             for (std::size_t i = 0; i < a.size(); ++i)
-                if (foldCase(static_cast<unsigned char>(a[i])) != foldCase(static_cast<unsigned char>(b[i])))
+                if (foldCase(static_cast<unsigned char>(a[i])) !=
+                    foldCase(static_cast<unsigned char>(b[i])))
                     return false;
             return true;
         }

@@ -22,14 +22,18 @@ struct BasedArray {
     std::vector<T> items;
 
     BasedArray() = default;
-    BasedArray(std::int32_t lowerBound, std::vector<T> values) : lower(lowerBound), items(std::move(values)) {}
-    BasedArray(std::int32_t lowerBound, std::initializer_list<T> values) : lower(lowerBound), items(values) {}
+    BasedArray(std::int32_t lowerBound, std::vector<T> values)
+        : lower(lowerBound), items(std::move(values)) {}
+    BasedArray(std::int32_t lowerBound, std::initializer_list<T> values)
+        : lower(lowerBound), items(values) {}
 
     std::int32_t count() const { return static_cast<std::int32_t>(items.size()); }
     bool empty() const { return items.empty(); }
     // Last valid index value; lower - 1 when empty.
     std::int32_t upper() const { return lower + count() - 1; }
-    bool contains(std::int64_t index) const { return index >= lower && index < std::int64_t(lower) + count(); }
+    bool contains(std::int64_t index) const {
+        return index >= lower && index < std::int64_t(lower) + count();
+    }
 
     // Element at an index value; throws std::out_of_range outside the bounds.
     const T& at(std::int64_t index) const {

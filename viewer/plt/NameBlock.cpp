@@ -36,7 +36,8 @@ std::vector<std::string> parseNameBlock(const std::string& block, std::size_t n,
 
 std::string bufferText(const char* buffer, std::size_t size) {
     const void* nul = std::memchr(buffer, '\0', size);
-    const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer) : size;
+    const std::size_t length =
+        nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer) : size;
     return ansiToUtf8(trimBlanks(std::string_view(buffer, length)));
 }
 

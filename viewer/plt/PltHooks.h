@@ -10,7 +10,9 @@ namespace kyd::plt {
 
 struct PltHooks {
     // Translates a user-visible text before its placeholders are filled.
-    std::function<std::string(const std::string&)> translate = [](const std::string& s) { return s; };
+    std::function<std::string(const std::string&)> translate = [](const std::string& s) {
+        return s;
+    };
     // Writes one line to the debug window; only used when set and debugOn() says so.
     std::function<void(const std::string&)> debugPrint;
     std::function<bool()> debugOn;

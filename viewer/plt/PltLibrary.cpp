@@ -40,7 +40,7 @@ constexpr std::int32_t kDefineType = 2;
 
 // Changes the current folder and puts the earlier one back when it goes.
 class CurrentFolderSwitch {
-public:
+  public:
     explicit CurrentFolderSwitch(const std::string& folder) {
         std::error_code ec;
         previous_ = fs::current_path(ec);
@@ -56,7 +56,7 @@ public:
     CurrentFolderSwitch(const CurrentFolderSwitch&) = delete;
     CurrentFolderSwitch& operator=(const CurrentFolderSwitch&) = delete;
 
-private:
+  private:
     fs::path previous_;
     bool changed_ = false;
 };
@@ -68,7 +68,8 @@ bool endsWithSeparator(const std::string& path) {
 void showLibraryMissing(const std::string& libraryFile) {
     const PltHooks& hooks = pltHooks();
     const std::string message =
-        "The TarvoIO library (%1) was not found. Please re-install Kyd_View first. Kyd_View will terminate.";
+        "The TarvoIO library (%1) was not found. Please re-install Kyd_View first. Kyd_View will "
+        "terminate.";
     const std::string text = hooks.translate ? hooks.translate(message) : message;
     platform::MessageRequest request;
     request.text = formatPltMessage(text, {libraryFile});
@@ -105,10 +106,18 @@ std::string runIdBlock(const std::string& id1, const std::string& id2, const std
 }  // namespace
 
 bool InitLibrary(const std::string& strDllPathIn, const std::string& strIniFile) {
-    const std::string strDllPath = strDllPathIn.empty() ? platform::programDirectory() : strDllPathIn;
-    CurrentFolderSwitch folder(strDllPath);
-    const std::string libraryFile =
+    const std::string strDllPath =
+        strDllPathIn.empty() ? platform::programDirectory() : strDllPathIn;
+    // The library's path is fixed before the current folder changes, so that a
+    // relative folder still names the same place.
+    std::string libraryFile =
         strDllPath + (endsWithSeparator(strDllPath) ? "" : "/") + kZevozuvFileName;
+    {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(fs::path(libraryFile), ec);
+        if (!ec) libraryFile = absolute.string();
+    }
+    CurrentFolderSwitch folder(strDllPath);
 
     pltDebugPrint("Init TarvoIO. DLL path '" + strDllPath + "'");
     pltDebugPrint("              Library '" + libraryFile + "'");
@@ -125,7 +134,8 @@ bool InitLibrary(const std::string& strDllPathIn, const std::string& strIniFile)
         showLibraryMissing(libraryFile);
         return false;
     }
-    pltDebugPrint("              Return handle " + std::to_string(reinterpret_cast<std::uintptr_t>(module)));
+    pltDebugPrint("              Return handle " +
+                  std::to_string(reinterpret_cast<std::uintptr_t>(module)));
 
     const ZevozuvApi& api = zevozuv();
     if (strIniFile.empty())
@@ -140,7 +150,8 @@ bool LibraryInitialised() { return state().initialised; }
 
 float parseVersionText(const char* buffer, std::size_t size) {
     const void* nul = std::memchr(buffer, '\0', size);
-    const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer) : size;
+    const std::size_t length =
+        nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer) : size;
     std::string text = trimBlanks(std::string_view(buffer, length));
     const std::size_t first = text.find('.');
     if (first != std::string::npos) {
@@ -191,9 +202,10 @@ std::shared_ptr<TVOPLTDataSet> OpenDataSet(const std::string& strFile, std::int3
     return dataSet;
 }
 
-std::shared_ptr<TVOPLTDataSet> CreateHisFile(const std::string& strFile, const StringArray& ParNames,
-                                             const IntArray& LocIntIds, const StringArray& LocNames,
-                                             double dStart, double dEnd, const std::string& aRunID1,
+std::shared_ptr<TVOPLTDataSet> CreateHisFile(const std::string& strFile,
+                                             const StringArray& ParNames, const IntArray& LocIntIds,
+                                             const StringArray& LocNames, double dStart,
+                                             double dEnd, const std::string& aRunID1,
                                              const std::string& aRunID2, const std::string& aRunID3,
                                              std::int32_t Base) {
     // Every argument is checked before the old file is removed: a call that
@@ -222,14 +234,14 @@ std::shared_ptr<TVOPLTDataSet> CreateHisFile(const std::string& strFile, const S
     double end = period.end;
     std::int32_t handle = 0;
     if (aRunID1.empty() && aRunID2.empty() && aRunID3.empty()) {
-        handle = api.define2A(strFile.c_str(), byteLength(strFile), &type, &np, parBlock.data(), parWidth,
-                              &nl, locBlock.data(), locWidth, &start, &end);
+        handle = api.define2A(strFile.c_str(), byteLength(strFile), &type, &np, parBlock.data(),
+                              parWidth, &nl, locBlock.data(), locWidth, &start, &end);
     } else {
         const std::string runIds = runIdBlock(aRunID1, aRunID2, aRunID3);
         std::vector<std::int32_t> ids = LocIntIds.items;
-        handle = api.define5A(strFile.c_str(), byteLength(strFile), runIds.data(), HisRunIdSize(), &type,
-                              &np, parBlock.data(), parWidth, &nl, ids.data(), locBlock.data(), locWidth,
-                              &start, &end);
+        handle = api.define5A(strFile.c_str(), byteLength(strFile), runIds.data(), HisRunIdSize(),
+                              &type, &np, parBlock.data(), parWidth, &nl, ids.data(),
+                              locBlock.data(), locWidth, &start, &end);
     }
     state().subName = "CreateHisFile";
     if (handle == 0) {
@@ -241,10 +253,11 @@ std::shared_ptr<TVOPLTDataSet> CreateHisFile(const std::string& strFile, const S
     return dataSet;
 }
 
-std::shared_ptr<TVOPLTDataSet> CreateMapFile(const std::string& strFile, const StringArray& ParNames,
-                                             std::int32_t NSegments, double dStart, double dEnd,
-                                             const std::string& RunID1, const std::string& RunID2,
-                                             const std::string& RunID3, std::int32_t Base) {
+std::shared_ptr<TVOPLTDataSet> CreateMapFile(const std::string& strFile,
+                                             const StringArray& ParNames, std::int32_t NSegments,
+                                             double dStart, double dEnd, const std::string& RunID1,
+                                             const std::string& RunID2, const std::string& RunID3,
+                                             std::int32_t Base) {
     state().subName = "CreateMapFile";
     checkBase(Base);
     checkArray(ParNames, Base);
@@ -264,12 +277,12 @@ std::shared_ptr<TVOPLTDataSet> CreateMapFile(const std::string& strFile, const S
     double end = period.end;
     std::int32_t handle = 0;
     if (RunID1.empty() && RunID2.empty() && RunID3.empty()) {
-        handle = api.define12A(strFile.c_str(), byteLength(strFile), &type, &np, parBlock.data(), parWidth,
-                               &nSegs, &start, &end);
+        handle = api.define12A(strFile.c_str(), byteLength(strFile), &type, &np, parBlock.data(),
+                               parWidth, &nSegs, &start, &end);
     } else {
         const std::string runIds = runIdBlock(RunID1, RunID2, RunID3);
-        handle = api.define14A(strFile.c_str(), byteLength(strFile), runIds.data(), HisRunIdSize(), &type,
-                               &np, parBlock.data(), parWidth, &nSegs, &start, &end);
+        handle = api.define14A(strFile.c_str(), byteLength(strFile), runIds.data(), HisRunIdSize(),
+                               &type, &np, parBlock.data(), parWidth, &nSegs, &start, &end);
     }
     if (handle == 0) {
         raiseLastLibraryError(handle, state().subName);

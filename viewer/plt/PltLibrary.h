@@ -34,17 +34,19 @@ std::shared_ptr<TVOPLTDataSet> OpenDataSet(const std::string& strFile, std::int3
 // Defines a new history file (replacing an existing one) and returns it open
 // for writing; empty when the library refuses. Without run identification
 // texts the library numbers the locations itself.
-std::shared_ptr<TVOPLTDataSet> CreateHisFile(const std::string& strFile, const StringArray& ParNames,
-                                             const IntArray& LocIntIds, const StringArray& LocNames,
-                                             double dStart, double dEnd, const std::string& aRunID1,
+std::shared_ptr<TVOPLTDataSet> CreateHisFile(const std::string& strFile,
+                                             const StringArray& ParNames, const IntArray& LocIntIds,
+                                             const StringArray& LocNames, double dStart,
+                                             double dEnd, const std::string& aRunID1,
                                              const std::string& aRunID2, const std::string& aRunID3,
                                              std::int32_t Base);
 
 // Defines a new map file of NSegments segments.
-std::shared_ptr<TVOPLTDataSet> CreateMapFile(const std::string& strFile, const StringArray& ParNames,
-                                             std::int32_t NSegments, double dStart, double dEnd,
-                                             const std::string& RunID1, const std::string& RunID2,
-                                             const std::string& RunID3, std::int32_t Base);
+std::shared_ptr<TVOPLTDataSet> CreateMapFile(const std::string& strFile,
+                                             const StringArray& ParNames, std::int32_t NSegments,
+                                             double dStart, double dEnd, const std::string& RunID1,
+                                             const std::string& RunID2, const std::string& RunID3,
+                                             std::int32_t Base);
 
 std::int32_t LastErrorCode();
 std::string LastErrorMessage();

@@ -135,8 +135,9 @@ void TVOPLTDataSet::InitOpen(std::int32_t handle, std::int32_t Base) {
     for (std::int32_t i = 1; i <= nPars_; ++i) parIntIds_.items.push_back(i);
 }
 
-void TVOPLTDataSet::InitHis(std::int32_t handle, const StringArray& ParNames, const IntArray& LocIntIds,
-                            const StringArray& LocNames, std::int32_t Base) {
+void TVOPLTDataSet::InitHis(std::int32_t handle, const StringArray& ParNames,
+                            const IntArray& LocIntIds, const StringArray& LocNames,
+                            std::int32_t Base) {
     checkBinding(handle, Base);
     checkArray(ParNames, Base);
     checkArray(LocNames, Base);
@@ -158,8 +159,8 @@ void TVOPLTDataSet::InitHis(std::int32_t handle, const StringArray& ParNames, co
     LoadTimes();
 }
 
-void TVOPLTDataSet::InitMap(std::int32_t handle, const StringArray& ParNames, std::int32_t NSegments,
-                            std::int32_t Base) {
+void TVOPLTDataSet::InitMap(std::int32_t handle, const StringArray& ParNames,
+                            std::int32_t NSegments, std::int32_t Base) {
     checkBinding(handle, Base);
     checkArray(ParNames, Base);
     handle_ = handle;
@@ -181,7 +182,9 @@ void TVOPLTDataSet::CheckOpen() const {
     if (handle_ == 0) raiseArgumentError("DataSet is closed");
 }
 
-void TVOPLTDataSet::RaiseLastError(std::int32_t result) const { raiseLastLibraryError(result, subName_); }
+void TVOPLTDataSet::RaiseLastError(std::int32_t result) const {
+    raiseLastLibraryError(result, subName_);
+}
 
 void TVOPLTDataSet::LoadLocNames() {
     const ZevozuvApi& api = zevozuv();
@@ -274,13 +277,15 @@ FloatArray2 TVOPLTDataSet::GetNextFloats() {
     std::int32_t np = nPars_;
     std::int32_t nl = nLocs_;
     double julian = 0.0;
-    const std::int32_t result = zevozuv().getNextFloats(&handle_, &np, &nl, &julian, values.values.data());
+    const std::int32_t result =
+        zevozuv().getNextFloats(&handle_, &np, &nl, &julian, values.values.data());
     RaiseLastError(result);
     lastTime_ = roundToSecond(julianToDate(julian));
     return values;
 }
 
-FloatArray3 TVOPLTDataSet::GetSelectionFloats(const IntArray& ParIndices, const IntArray& LocIndices,
+FloatArray3 TVOPLTDataSet::GetSelectionFloats(const IntArray& ParIndices,
+                                              const IntArray& LocIndices,
                                               const IntArray& TimeIndices) {
     checkArray(ParIndices, base_);
     checkArray(LocIndices, base_);
@@ -296,8 +301,8 @@ FloatArray3 TVOPLTDataSet::GetSelectionFloats(const IntArray& ParIndices, const 
     std::int32_t np = ParIndices.count();
     std::int32_t nl = LocIndices.count();
     std::int32_t nt = TimeIndices.count();
-    const std::int32_t result = zevozuv().getSelectionFloats(&handle_, &np, pars.data(), &nl, locs.data(), &nt,
-                                                             times.data(), values.values.data());
+    const std::int32_t result = zevozuv().getSelectionFloats(
+        &handle_, &np, pars.data(), &nl, locs.data(), &nt, times.data(), values.values.data());
     RaiseLastError(result);
     return values;
 }
@@ -328,11 +333,13 @@ StringArray TVOPLTDataSet::LocDescriptions() const {
     return locDescriptions_;
 }
 
-void TVOPLTDataSet::putDescriptions(std::int32_t kind, const StringArray& descriptions, std::int32_t count,
-                                    const char* countName, StringArray& target) {
+void TVOPLTDataSet::putDescriptions(std::int32_t kind, const StringArray& descriptions,
+                                    std::int32_t count, const char* countName,
+                                    StringArray& target) {
     checkArray(descriptions, base_);
     if (descriptions.count() != count)
-        raiseArgumentError(std::string("Illegal argument, Array should contain ") + countName + " elements");
+        raiseArgumentError(std::string("Illegal argument, Array should contain ") + countName +
+                           " elements");
     target = descriptions;
     // Descriptions of both kinds go in slots of the description width, so
     // that nothing beyond what a description can hold is cut off.
@@ -389,8 +396,10 @@ void TVOPLTDataSet::checkValues2(const FloatArray2& Values) const {
     if (!lowerBoundsAre(Values, base_))
         raiseArgumentError("Illegal argument, " + std::to_string(base_) + " based arrays expected");
     if (!Values.consistent() || Values.count[0] != nPars_ || Values.count[1] != nLocs_)
-        raiseArgumentError(base_ == 1 ? "Illegal argument, Dimension of the array has to be (NPars, NLocs)"
-                                      : "Illegal argument, Dimension of the array has to be (NPars -1, NLocs - 1)");
+        raiseArgumentError(
+            base_ == 1
+                ? "Illegal argument, Dimension of the array has to be (NPars, NLocs)"
+                : "Illegal argument, Dimension of the array has to be (NPars -1, NLocs - 1)");
 }
 
 void TVOPLTDataSet::PutFloats(const FloatArray2& Values, double aTime) {
@@ -410,21 +419,26 @@ void TVOPLTDataSet::PutAllFloats(const FloatArray3& Values, const DoubleArray& T
     if (noElements(Values)) raiseArgumentError("Illegal argument, values() contains no elements");
     if (!lowerBoundsAre(Values, base_))
         raiseArgumentError("Illegal argument, " + std::to_string(base_) + " based arrays expected");
-    if (!Values.consistent() || Values.count[0] != nPars_ || Values.count[1] != nLocs_ || Values.count[2] != nt)
-        raiseArgumentError(base_ == 1
-                               ? "Illegal argument, Dimension of the array has to be (NTimes, NLocs , NPars)"
-                               : "Illegal argument, Dimension of the array has to be (NTimes - 1, NLocs - 1, NPars -1)");
+    if (!Values.consistent() || Values.count[0] != nPars_ || Values.count[1] != nLocs_ ||
+        Values.count[2] != nt)
+        raiseArgumentError(
+            base_ == 1
+                ? "Illegal argument, Dimension of the array has to be (NTimes, NLocs , NPars)"
+                : "Illegal argument, Dimension of the array has to be (NTimes - 1, NLocs - 1, "
+                  "NPars -1)");
     // The times must line up with the blocks before anything is written.
     checkArray(Times, base_);
     subName_ = "PutAllFloats";
-    const std::size_t blockSize = static_cast<std::size_t>(nPars_) * static_cast<std::size_t>(nLocs_);
+    const std::size_t blockSize =
+        static_cast<std::size_t>(nPars_) * static_cast<std::size_t>(nLocs_);
     const ZevozuvApi& api = zevozuv();
     for (std::int32_t i = 0; i < nt; ++i) {
         double julian = roundedJulian(Times.at(base_ + i));
         std::int32_t np = nPars_;
         std::int32_t nl = nLocs_;
-        api.putFloats(&handle_, &julian, &np, &nl,
-                      const_cast<float*>(Values.values.data() + static_cast<std::size_t>(i) * blockSize));
+        api.putFloats(
+            &handle_, &julian, &np, &nl,
+            const_cast<float*>(Values.values.data() + static_cast<std::size_t>(i) * blockSize));
     }
     nTimes_ = 0;
 }
@@ -491,21 +505,30 @@ IntArray TVOPLTDataSet::toParIndicesFromIntIds(const IntArray& IntIds) const {
     return searchIndices(IntIds, parIntIds_, [](std::int32_t a, std::int32_t b) { return a == b; });
 }
 
-IntArray TVOPLTDataSet::toLocIntIds(const IntArray& Indices) const { return lookup(Indices, locIntIds_); }
-IntArray TVOPLTDataSet::toParIntIds(const IntArray& Indices) const { return lookup(Indices, parIntIds_); }
-StringArray TVOPLTDataSet::toLocNames(const IntArray& Indices) const { return lookup(Indices, locNames_); }
+IntArray TVOPLTDataSet::toLocIntIds(const IntArray& Indices) const {
+    return lookup(Indices, locIntIds_);
+}
+IntArray TVOPLTDataSet::toParIntIds(const IntArray& Indices) const {
+    return lookup(Indices, parIntIds_);
+}
+StringArray TVOPLTDataSet::toLocNames(const IntArray& Indices) const {
+    return lookup(Indices, locNames_);
+}
 StringArray TVOPLTDataSet::toLocDescriptions(const IntArray& Indices) const {
     return lookup(Indices, locDescriptions_);
 }
-StringArray TVOPLTDataSet::toParNames(const IntArray& Indices) const { return lookup(Indices, parNames_); }
+StringArray TVOPLTDataSet::toParNames(const IntArray& Indices) const {
+    return lookup(Indices, parNames_);
+}
 StringArray TVOPLTDataSet::toParDescriptions(const IntArray& Indices) const {
     return lookup(Indices, parDescriptions_);
 }
 
 IntArray TVOPLTDataSet::toTimeIndices(const DoubleArray& theTimes) {
     loadTimesWhenNeeded();
-    return searchIndices(theTimes, times_,
-                         [](double wanted, double step) { return std::fabs(wanted - step) <= kTimeTolerance; });
+    return searchIndices(theTimes, times_, [](double wanted, double step) {
+        return std::fabs(wanted - step) <= kTimeTolerance;
+    });
 }
 
 DoubleArray TVOPLTDataSet::toTimes(const IntArray& Indices) {

@@ -17,7 +17,7 @@ using IntArray = BasedArray<std::int32_t>;
 using DoubleArray = BasedArray<double>;
 
 class TVOPLTDataSet {
-public:
+  public:
     TVOPLTDataSet() = default;
     // Closes the file when it is still open.
     ~TVOPLTDataSet();
@@ -106,7 +106,7 @@ public:
     // Lower bound of every array.
     std::int32_t Base() const { return base_; }
 
-private:
+  private:
     void checkBinding(std::int32_t handle, std::int32_t Base) const;
     void CheckOpen() const;
     void RaiseLastError(std::int32_t result) const;

@@ -4,7 +4,10 @@
 namespace kyd::plt {
 
 TvoError::TvoError(std::int32_t number, const std::string& description, const std::string& source)
-    : std::runtime_error(description), number_(number), source_(source), description_(description) {}
+    : std::runtime_error(description),
+      number_(number),
+      source_(source),
+      description_(description) {}
 
 void raiseArgumentError(const std::string& description) {
     throw TvoError(kTvoArgumentError, description);

@@ -9,14 +9,15 @@
 namespace kyd::plt {
 
 class TvoError : public std::runtime_error {
-public:
-    TvoError(std::int32_t number, const std::string& description, const std::string& source = "TVO");
+  public:
+    TvoError(std::int32_t number, const std::string& description,
+             const std::string& source = "TVO");
 
     std::int32_t number() const { return number_; }
     const std::string& source() const { return source_; }
     const std::string& description() const { return description_; }
 
-private:
+  private:
     std::int32_t number_;
     std::string source_;
     std::string description_;

@@ -31,6 +31,7 @@ bool g_endRequested = false;
 void setEndProgramWork(std::function<void()> w) { work() = std::move(w); }
 void setProgramTerminator(std::function<void(int)> t) { terminator() = std::move(t); }
 bool endRequested() { return g_endRequested; }
+void clearEndRequest() { g_endRequested = false; }
 
 int exitStatus() {
     const ProgramState& state = programState();

@@ -25,5 +25,7 @@ int exitStatus();
 
 // True once an end was requested (for code that must not go on afterwards).
 bool endRequested();
+// Forgets an end request (for tests, whose terminator lets the process go on).
+void clearEndRequest();
 
 }  // namespace kyd::shell

@@ -249,7 +249,7 @@ TEST_F(WriteReadTest, DescriptionsInTheCompanionFile) {
     EXPECT_EQ(splitBlock(parText, 60), (std::vector<std::string>{"Dissolved oxygen", "\"quoted\" text"}));
     std::string locText(3 * 10, '#');
     ASSERT_NE(TVOFPLTGETDESCRIPTIONS(&h, &kindLocs, &three, locText.data(), 10), 0);
-    EXPECT_EQ(splitBlock(locText, 10), (std::vector<std::string>{"Upstream b", "", "Tributary "}));
+    EXPECT_EQ(splitBlock(locText, 10), (std::vector<std::string>{"Upstream b", "", "Tributary"}));
     int32_t badKind = 3;
     EXPECT_EQ(TVOFPLTGETDESCRIPTIONS(&h, &badKind, &two, parText.data(), 60), 0);
     EXPECT_EQ(TVOFGETLASTERROR(), 22);

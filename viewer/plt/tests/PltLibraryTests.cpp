@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace {
 
 // Installs a scripted message service and plt hooks for one test.
 class HookScope {
-public:
+  public:
     HookScope() : saved_(pltHooks()), service_(std::make_shared<ScriptedMessageService>()) {
         kyd::platform::setMessageService(service_);
     }
@@ -28,7 +29,7 @@ public:
     }
     ScriptedMessageService& service() { return *service_; }
 
-private:
+  private:
     PltHooks saved_;
     std::shared_ptr<ScriptedMessageService> service_;
 };
@@ -60,11 +61,13 @@ TEST_F(PltLibrary, MissingLibraryIsReportedAndInitialisationFails) {
 TEST_F(PltLibrary, MissingLibraryMessageIsTranslatedBeforeItIsFilled) {
     HookScope scope;
     pltHooks().translate = [](const std::string& text) {
-        return text.rfind("The TarvoIO library", 0) == 0 ? std::string("Bibliothek %1 fehlt.") : text;
+        return text.rfind("The TarvoIO library", 0) == 0 ? std::string("Bibliothek %1 fehlt.")
+                                                         : text;
     };
     EXPECT_FALSE(InitLibrary(folder_.string() + "/", ""));
     ASSERT_EQ(scope.service().shown().size(), 1u);
-    EXPECT_EQ(scope.service().shown()[0].text, "Bibliothek " + folder_.string() + "/libzevozuv.so fehlt.");
+    EXPECT_EQ(scope.service().shown()[0].text,
+              "Bibliothek " + folder_.string() + "/libzevozuv.so fehlt.");
 }
 
 TEST_F(PltLibrary, UnloadableLibraryIsReportedLikeAMissingOne) {
@@ -92,6 +95,17 @@ TEST_F(PltLibrary, InitialisationWritesDebugLinesOnlyWhenDebugIsOn) {
     EXPECT_EQ(lines[2].rfind("              Return handle ", 0), 0u);
     EXPECT_TRUE(scope.service().shown().empty());
     EXPECT_TRUE(LibraryInitialised());
+}
+
+TEST_F(PltLibrary, RelativeFolderIsTakenFromTheCurrentFolder) {
+    const auto before = std::filesystem::current_path();
+    const std::filesystem::path bin(KYD_BIN_DIR);
+    std::filesystem::current_path(bin.parent_path());
+    const bool loaded = InitLibrary(bin.filename().string(), "");
+    const auto after = std::filesystem::current_path();
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(after, bin.parent_path());
 }
 
 TEST_F(PltLibrary, ReportsVersionAndWidths) {
@@ -129,7 +143,8 @@ TEST_F(PltLibrary, LibraryFailuresAreRaisedOnlyWhenAskedFor) {
     } catch (const TvoError& e) {
         EXPECT_EQ(e.number(), 21);
         EXPECT_EQ(e.source(), "TVO");
-        EXPECT_EQ(e.description(), LastErrorMessage() + "\r\nClass Module: TVOPLTDataSet\r\nSub: GetNextFloats");
+        EXPECT_EQ(e.description(),
+                  LastErrorMessage() + "\r\nClass Module: TVOPLTDataSet\r\nSub: GetNextFloats");
     }
 }
 
@@ -137,8 +152,8 @@ TEST_F(PltLibrary, CreateFailuresNameTheCreateOperation) {
     const std::string file = path("no/such/folder/new.his");
     {
         RaiseErrorsScope scope(false);
-        EXPECT_FALSE(CreateHisFile(file, StringArray(1, {"P"}), IntArray(1, {1}), StringArray(1, {"L"}), kStart,
-                                   kStart + 1, "", "", "", 1));
+        EXPECT_FALSE(CreateHisFile(file, StringArray(1, {"P"}), IntArray(1, {1}),
+                                   StringArray(1, {"L"}), kStart, kStart + 1, "", "", "", 1));
         EXPECT_NE(LastErrorCode(), 0);
     }
     RaiseErrorsScope scope(true);
@@ -147,7 +162,8 @@ TEST_F(PltLibrary, CreateFailuresNameTheCreateOperation) {
         ADD_FAILURE() << "no error raised";
     } catch (const TvoError& e) {
         EXPECT_NE(e.number(), 0);
-        EXPECT_NE(e.description().find("\r\nClass Module: TVOPLTDataSet\r\nSub: CreateMapFile"), std::string::npos);
+        EXPECT_NE(e.description().find("\r\nClass Module: TVOPLTDataSet\r\nSub: CreateMapFile"),
+                  std::string::npos);
     }
 }
 
@@ -155,8 +171,8 @@ TEST_F(PltLibrary, AFileThatCannotBeRemovedIsInUse) {
     const std::string file = path("busy.his");
     std::filesystem::create_directory(file);  // unlink cannot remove it
     const auto create = [&] {
-        return CreateHisFile(file, StringArray(1, {"P"}), IntArray(1, {1}), StringArray(1, {"L"}), kStart,
-                             kStart + 1, "", "", "", 1);
+        return CreateHisFile(file, StringArray(1, {"P"}), IntArray(1, {1}), StringArray(1, {"L"}),
+                             kStart, kStart + 1, "", "", "", 1);
     };
     {
         RaiseErrorsScope scope(true);

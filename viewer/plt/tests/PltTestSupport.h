@@ -3,12 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 #include "viewer/plt/PltLibrary.h"
 #include "viewer/plt/TVOPLTDataSet.h"
@@ -25,16 +25,16 @@ inline float sampleValue(int p, int l, int t) { return static_cast<float>(100 * 
 
 // Switches RaiseErrors for one test and puts the earlier value back.
 class RaiseErrorsScope {
-public:
+  public:
     explicit RaiseErrorsScope(bool on) : previous_(RaiseErrors()) { RaiseErrors(on); }
     ~RaiseErrorsScope() { RaiseErrors(previous_); }
 
-private:
+  private:
     bool previous_;
 };
 
 class PltFixture : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { ASSERT_TRUE(InitLibrary(KYD_BIN_DIR, "")); }
 
     void SetUp() override {
@@ -72,7 +72,8 @@ protected:
 };
 
 // Expects fn to raise TvoError with this number and description, source "TVO".
-inline void expectTvoError(const std::function<void()>& fn, int number, const std::string& description) {
+inline void expectTvoError(const std::function<void()>& fn, int number,
+                           const std::string& description) {
     try {
         fn();
         ADD_FAILURE() << "no error raised, expected: " << description;

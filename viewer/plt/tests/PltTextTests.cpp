@@ -21,8 +21,8 @@ TEST(JulianTime, RoundsToTheSecondWithHalvesToEven) {
         double seconds;
         double expected;
     };
-    for (const Case& c : {Case{1.4, 1}, Case{1.6, 2}, Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{3.5, 4},
-                          Case{-1.5, -2}, Case{-2.5, -2}}) {
+    for (const Case& c : {Case{1.4, 1}, Case{1.6, 2}, Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2},
+                          Case{3.5, 4}, Case{-1.5, -2}, Case{-2.5, -2}}) {
         SCOPED_TRACE(c.seconds);
         EXPECT_DOUBLE_EQ(roundToSecond(c.seconds / 86400.0) * 86400.0, c.expected);
     }
@@ -66,7 +66,8 @@ TEST(NameBlock, CutsLongNamesToTheirSlot) {
     EXPECT_EQ(block.substr(0, 20), "ABCDEFGHIJKLMNOPQRST");
     EXPECT_EQ(block.substr(20, 20), "x" + std::string(19, ' '));
     EXPECT_EQ(block.substr(40, 20), std::string(20, ' '));
-    EXPECT_EQ(parseNameBlock(block, 3, 20), (std::vector<std::string>{"ABCDEFGHIJKLMNOPQRST", "x", ""}));
+    EXPECT_EQ(parseNameBlock(block, 3, 20),
+              (std::vector<std::string>{"ABCDEFGHIJKLMNOPQRST", "x", ""}));
 }
 
 TEST(NameBlock, ReadsTrimmedTextsAndStopsAtNul) {
