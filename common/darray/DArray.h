@@ -311,11 +311,8 @@ private:
 
     // attributes
     DimensionAttributes* attributes(std::int32_t d, bool create);
-    std::string* attributeField(std::int32_t d, std::string DimensionAttributes::*field, bool create);
-    std::string getAttribute(std::int32_t d, std::string DimensionAttributes::*field,
-                             std::string (_DArray::*getter)(std::int32_t));
-    void setAttribute(std::int32_t d, const std::string& v, std::string DimensionAttributes::*field,
-                      void (_DArray::*setter)(const std::string&, std::int32_t));
+    std::string getAttribute(std::int32_t d, std::string DimensionAttributes::*field);
+    void setAttribute(std::int32_t d, const std::string& v, std::string DimensionAttributes::*field);
     void ensureStepEntry(std::int32_t d);
     DateTimeX& sharedDateTime();
     NumberX& sharedNumber();

@@ -124,6 +124,8 @@ bool replaceFileAtomically(const std::filesystem::path& file, std::string_view c
     struct stat original {};
     const bool existed = ::stat(target.c_str(), &original) == 0;
     if (existed && !S_ISREG(original.st_mode)) return false;
+    // A file the user may not write stays as it is, although the folder would allow a rename.
+    if (existed && ::access(target.c_str(), W_OK) != 0) return false;
 
     std::filesystem::path temporary;
     FileDescriptor fd(createTemporary(target, temporary));

@@ -26,7 +26,8 @@ FileContent readWholeFile(const std::filesystem::path& file);
 // Writes the content to a temporary file in the same folder, flushes it to
 // disk and renames it over the file (the target of a symbolic link is
 // replaced, not the link). An existing file keeps its permissions and, where
-// allowed, its owner. The folder is not created. On failure the file is left
+// allowed, its owner. A file that may not be written is not replaced, and the
+// folder is not created. On failure the file is left
 // as it was and no temporary file remains.
 bool replaceFileAtomically(const std::filesystem::path& file, std::string_view content);
 

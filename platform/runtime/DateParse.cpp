@@ -32,7 +32,8 @@ std::optional<int> twoDigits(std::string_view text, std::size_t& pos) {
     std::size_t count = 0;
     while (pos < text.size() && isDigit(text[pos]) && count < 3) {
         value = value * 10 + (text[pos] - '0');
-        ++pos, ++count;
+        ++pos;
+        ++count;
     }
     if (count == 0 || count > 2) return std::nullopt;
     return value;

@@ -251,15 +251,17 @@ double val(std::string_view text) {
             ++expPos;
         }
         if (expPos < text.size() && isDigit(text[expPos])) {
-            while (expPos < text.size() && isDigit(text[expPos]))
-                exponent.push_back(text[expPos++]);
+            for (; expPos < text.size() && isDigit(text[expPos]); ++expPos) {
+                exponent.push_back(text[expPos]);
+            }
             number += exponent;
         }
     }
 
     double result = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), result);
-    if (error == std::errc::result_out_of_range) {
+    const std::from_chars_result parsed =
+        std::from_chars(number.data(), number.data() + number.size(), result);
+    if (parsed.ec == std::errc::result_out_of_range) {
         // Too large or too small for a double: which one, the magnitude tells.
         const std::size_t e = number.find('e');
         const std::string_view mantissa(number.data(), e == std::string::npos ? number.size() : e);
@@ -276,7 +278,6 @@ double val(std::string_view text) {
         exponentValue = std::clamp(exponentValue, -1000000000LL, 1000000000LL);
         result = magnitude + exponentValue > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
-    (void)end;
     return negative ? -result : result;
 }
 

@@ -381,10 +381,15 @@ TEST_F(IniFileTest, FailedWriteLeavesTheOriginalAndNoTemporaryFile) {
     EXPECT_EQ(folderEntries(), std::vector<string>{"settings.ini"});
 }
 
-TEST_F(IniFileTest, ReadOnlyFolderRefusesTheWrite) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write into read-only folders";
+TEST_F(IniFileTest, ReadOnlyFileOrFolderRefusesTheWrite) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write read-only files and folders";
     const string original = "[S]\nk=1\n";
     put(original);
+    ASSERT_EQ(::chmod(file_.c_str(), 0444), 0);
+    EXPECT_FALSE(profile::writeString(file_, "S", string("k"), string("2")));
+    EXPECT_EQ(content(), original);
+
+    ASSERT_EQ(::chmod(file_.c_str(), 0644), 0);
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(profile::writeString(file_, "S", string("k"), string("2")));
     fs::permissions(dir_, fs::perms::owner_all);

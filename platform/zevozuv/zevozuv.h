@@ -9,6 +9,8 @@
  *   operations return a handle (a small positive integer), 0 on failure.
  * - Every argument is passed by pointer except the string lengths and block widths, which are
  *   passed by value. Index arguments count from 1.
+ * - The n of the name, identifier and description operations runs from 1 to the file's count;
+ *   fewer than the count fills the first n.
  * - A file name is `name` followed by its length in bytes; the name need not be NUL-terminated
  *   (it ends at its length, or at a NUL inside it).
  * - A name block holds n texts of `width` bytes each, text i (from 0) at bytes i*width ..
@@ -20,6 +22,10 @@
  *   anything else a history file. A map file's locations are its segments: blank names and
  *   identifiers 1..n.
  *
+ * Reading
+ * - Opening reads the header's first 168 bytes only; names, identifiers and times are read
+ *   when asked for, values only as selected. Files may exceed 4 GiB.
+ *
  * Last error
  * - Every operation except TVOFGETLASTERROR, TVOFGETLASTERRORMSG, TVOFGETVERSION and the four
  *   width queries starts by resetting the last error to 0; a failing operation then sets it.
@@ -29,8 +35,9 @@
  *   exist, 11 no free handle, 12 the file is already open for writing, 14 access denied (also:
  *   writing through a handle opened for reading), 18 write error, 21 unexpected end of file (read
  *   past the last record, or a file cut short), 22 interface error (NULL pointer, count or width
- *   below 1, index out of range, dimensions that differ from the file's, unknown handle), 40 a
- *   date or time that cannot be stored, 92 no space left on device, 99 other error.
+ *   below 1, index out of range, dimensions that differ from the file's, unknown handle), 32
+ *   more time steps than an int32 counts, 40 a date or time that cannot be stored, 92 no space
+ *   left on device, 99 other error.
  *   TVOFGETLASTERRORMSG gives a text naming the file where one is involved.
  *
  * Writing
@@ -43,6 +50,7 @@
  * - TVOFPLTPUTFLOATS appends a record at the given Julian day, rounded to the unit.
  *   TVOFPLTPUTNEXTFLOATS appends a record at: T0 for the first record; the last time plus one
  *   unit for the second; the last time plus the difference of the last two times after that.
+ * - A record whose write fails is cut off again: the file keeps whole records only.
  * - Each record is written with one write call, so another handle on the same file counts the
  *   records up to the last complete one (TVOFPLTGETNTIMES looks at the file's size each time).
  * - Descriptions live in the companion file "<data file>.dsc" (sections [Parameters] and
@@ -88,7 +96,8 @@ ZEVOZUV_API int32_t TVOFPLTGETDESCRIPTIONS(int32_t* handle, int32_t* kind, int32
                                            int32_t width);
 ZEVOZUV_API int32_t TVOFPLTADDDESCRIPTIONS(int32_t* handle, int32_t* kind, int32_t* n,
                                            const char* block, int32_t width);
-/* Fills the Julian days of the first n records (n from 1 to the number of records). */
+/* Fills the Julian days of the first n records (n from 1 to the number of records; more is
+ * error 21). */
 ZEVOZUV_API int32_t TVOFPLTGETTIMES(int32_t* handle, int32_t* n, double* julians);
 /* line 1..4; buffer of at least 41 bytes (callers pass 1000) */
 ZEVOZUV_API int32_t TVOFPLTGETHEADERLINE(int32_t* handle, int32_t* line, char* buffer);

@@ -7,6 +7,7 @@
 #include "viewer/shell/DebugLog.h"
 #include "viewer/shell/EndProgram.h"
 #include "viewer/shell/IniAccess.h"
+#include "viewer/shell/KydInstance.h"
 #include "viewer/shell/ProgramState.h"
 #include "viewer/shell/Reports.h"
 #include "viewer/shell/Utilities.h"
@@ -19,8 +20,6 @@ namespace rt = kyd::platform::runtime;
 namespace kyd::shell {
 
 namespace {
-double g_missingValue = -999.99;
-
 std::string flagText(bool flag) { return flag ? "True" : "False"; }
 
 std::string numberText(double value) {
@@ -45,8 +44,8 @@ bool formatGivesDate(const std::string& format) {
 }
 }  // namespace
 
-double datasetMissingValue() { return g_missingValue; }
-void setDatasetMissingValue(double value) { g_missingValue = value; }
+double datasetMissingValue() { return kydInstance().dblMisVal(); }
+void setDatasetMissingValue(double value) { kydInstance().dblMisVal(value); }
 
 void subReadIniFile() {
     ProgramState& state = programState();

@@ -1,13 +1,75 @@
 // Wires the dataset layer and the other parts into the main window's commands.
 #include "viewer/shell/ViewerSetup.h"
 
+#include "platform/messages/MessageService.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/system/ProgramPaths.h"
+#include "viewer/plt/PltHooks.h"
+#include "viewer/plt/PltLibrary.h"
+#include "viewer/plt/TvoError.h"
+#include "viewer/shell/DebugLog.h"
 #include "viewer/shell/Dispatch.h"
+#include "viewer/shell/KydInstance.h"
+#include "viewer/shell/ProgramState.h"
+#include "viewer/shell/Utilities.h"
+#include "viewer/translation/clsDSSlng.h"
 
 namespace kyd::shell {
 
+namespace {
+
+constexpr float kRequiredLibraryVersion = 1.07f;
+
+// Start-up: the history/map library is loaded from the program's folder and
+// must be recent enough. False when the program has to end.
+bool initDataLibrary() {
+    kyd::plt::PltHooks& hooks = kyd::plt::pltHooks();
+    hooks.translate = [](const std::string& text) { return kyd::translation::TranslateStr(text); };
+    hooks.debugPrint = [](const std::string& line) { debugPrint(line); };
+    hooks.debugOn = [] { return programState().debugOn; };
+    hooks.programTitle = programName();
+
+    kyd::plt::RaiseErrors(true);
+    if (!kyd::plt::InitLibrary("", "")) return false;
+    float version = kyd::plt::LibraryVersion();
+    if (version < kRequiredLibraryVersion - 1e-6f) {
+        kyd::platform::MessageRequest request;
+        request.text = funFormatMsg(
+            kyd::translation::TranslateStr(
+                "The version of TarvoIO in '%1' does not support the required functionality. "
+                "Please upgrade it to version %2 first. Kyd_View will terminate."),
+            {kyd::platform::programDirectory(), "1.07"});
+        request.title = programName();
+        request.icon = kyd::platform::MsgIcon::Critical;
+        request.foreground = true;
+        kyd::platform::showBox(request);
+        return false;
+    }
+    return true;
+}
+
+// The information text of a data file; history and map files are opened for it.
+int fileInfo(const std::string& file, std::string& info) {
+    kyd::dataset::clsKyd& kyd = kydInstance();
+    std::string type = kyd.funTypeOfFile(file);
+    if (type == "his" || type == "map") {
+        try {
+            kyd.Dataset(kyd::plt::OpenDataSet(file, 1));
+        } catch (const kyd::plt::TvoError&) {
+            kyd.Dataset(nullptr);
+        }
+    }
+    kyd.ClearLastError();
+    return kyd.funGetInfo(file, info);
+}
+
+}  // namespace
+
 void installViewerParts() {
     ShellDispatch& d = shellDispatch();
-    (void)d;
+    d.initDataLibrary = initDataLibrary;
+    d.fileType = [](const std::string& file) { return kydInstance().funTypeOfFile(file); };
+    d.fileInfo = fileInfo;
 }
 
 }  // namespace kyd::shell

@@ -1,8 +1,10 @@
 // Files written through the define and put operations: read back through the library, and
 // their bytes checked against the format by the test's own reader.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 
 #include "ZevozuvTestSupport.h"
 
@@ -223,6 +225,36 @@ TEST_F(WriteReadTest, ReaderSeesRecordsOfAFileBeingWritten) {
     TVOFPLTCLOSE(&reader);
     EXPECT_EQ(TVOFPLTGETNTIMES(&reader), 0);
     EXPECT_EQ(TVOFGETLASTERROR(), 22);
+}
+
+TEST_F(WriteReadTest, FailedWriteLeavesWholeRecordsOnly) {
+    const std::string file = path("full.his");
+    int32_t h = defineHistory(file);
+    ASSERT_GT(h, 0) << lastErrorMessage();
+    const off_t header = 168 + 40 + 72, record = 28;
+    // A file size limit in the middle of the second record stands in for a full disk.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = static_cast<rlim_t>(header + record + record / 2);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    put(h, kStart, 0);
+    int32_t np = 2, nl = 3;
+    std::vector<float> values = sampleRecord(2, 3, 1);
+    double julian = kStart + 1;
+    const int32_t result = TVOFPLTPUTFLOATS(&h, &julian, &np, &nl, values.data());
+    const int32_t error = TVOFGETLASTERROR();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(error, 92);
+    EXPECT_EQ(std::filesystem::file_size(file), static_cast<uintmax_t>(header + record));
+    // Writing goes on where the last whole record ended.
+    put(h, kStart + 2, 2);
+    EXPECT_EQ(TVOFPLTGETNTIMES(&h), 2);
+    EXPECT_EQ(selection(h, {1}, {1}, {2}), (std::vector<float>{sampleValue(0, 0, 2)}));
+    TVOFPLTCLOSE(&h);
 }
 
 TEST_F(WriteReadTest, DescriptionsInTheCompanionFile) {
