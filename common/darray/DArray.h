@@ -327,6 +327,8 @@ private:
     void getTyped(PlainArray& a, std::int32_t base, std::int32_t type, com::VarType plainType);
     bool prepareTarget(PlainArray& a, std::int32_t base, com::VarType plainType);
     void shapeFrom(const PlainArray& a);
+    Variant elementVariant(std::int32_t i);  // any element type, null value outside
+    PlainArray storageCopy(std::int32_t n);    // the first n elements as a 1-D plain array
 
     // blocks
     friend class DArrayBlock;
