@@ -113,7 +113,7 @@ const std::vector<std::string>& RiverModel::parameterNames() {
 
 const std::vector<std::string>& RiverModel::parameterDescriptions() {
     static const std::vector<std::string> descriptions = {
-        "Discharge through the segment",
+        "River discharge",
         "Water temperature",
         "Dissolved oxygen",
         "Biochemical oxygen demand in five days",

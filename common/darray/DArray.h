@@ -23,6 +23,8 @@
 
 namespace kyd::vitrum {
 
+class DArrayBlock;
+
 class DArray final : public _DArray {
 public:
     DArray();
@@ -332,8 +334,11 @@ private:
 
     // blocks
     friend class DArrayBlock;
-    void copyBlock(_DArrayBlock& target, _DArrayBlock& source);
-    void fillBlock(_DArrayBlock& target, const Variant& value);
+    void copyBlock(DArrayBlock& target, _DArrayBlock& source);
+    void fillBlock(DArrayBlock& target, const Variant& value);
+    std::shared_ptr<DArray> self();
+    std::shared_ptr<DArray> cloneShape(bool zeroStorage);
+    void copyAttributesFrom(_DArray& a, bool withName);
 
     std::int32_t typeNumber_ = daDouble;
     std::int32_t maxStringLength_ = 0;
