@@ -63,19 +63,18 @@ void PltSampleWriter::begin(const SampleLayout& layout) {
     double start = layout.startJulian, end = layout.endJulian;
 
     const std::string his = folder_ + "/river.his";
-    hisHandle_ = checked(
-        TVOFPLTDEFINE_5A(his.c_str(), static_cast<int32_t>(his.size()), runIds.data(), runIdWidth,
-                         &type, &nPars_, pars.data(), parWidth, &nStations_, ids.data(),
-                         locs.data(), locWidth, &start, &end),
-        "Defining " + his);
+    hisHandle_ =
+        checked(TVOFPLTDEFINE_5A(his.c_str(), static_cast<int32_t>(his.size()), runIds.data(),
+                                 runIdWidth, &type, &nPars_, pars.data(), parWidth, &nStations_,
+                                 ids.data(), locs.data(), locWidth, &start, &end),
+                "Defining " + his);
     addDescriptions(hisHandle_, 1, layout.parameterDescriptions);
     addDescriptions(hisHandle_, 2, layout.stationDescriptions);
 
     const std::string map = folder_ + "/river.map";
     mapHandle_ = checked(
-        TVOFPLTDEFINE_14A(map.c_str(), static_cast<int32_t>(map.size()), runIds.data(),
-                          runIdWidth, &type, &nPars_, pars.data(), parWidth, &nSegments_, &start,
-                          &end),
+        TVOFPLTDEFINE_14A(map.c_str(), static_cast<int32_t>(map.size()), runIds.data(), runIdWidth,
+                          &type, &nPars_, pars.data(), parWidth, &nSegments_, &start, &end),
         "Defining " + map);
     addDescriptions(mapHandle_, 1, layout.parameterDescriptions);
     addDescriptions(mapHandle_, 2, layout.segmentDescriptions);

@@ -10,7 +10,7 @@
 namespace kyd::samples {
 
 class PltSampleWriter : public SampleWriter {
-public:
+  public:
     // Writes <folder>/river.his and <folder>/river.map.
     explicit PltSampleWriter(std::string folder);
     ~PltSampleWriter() override;
@@ -19,7 +19,7 @@ public:
     void write(const SampleStep& step) override;
     void finish() override;
 
-private:
+  private:
     std::string folder_;
     int32_t nPars_ = 0;
     int32_t nStations_ = 0;

@@ -33,11 +33,11 @@ constexpr double kStepSeconds = 120.0;
 constexpr double kBodDecay = 0.35;
 constexpr double kBodTheta = 1.047;
 constexpr double kReaerationTheta = 1.024;
-constexpr double kRespiration = 1.8;   // mg/l/day
+constexpr double kRespiration = 1.8;  // mg/l/day
 constexpr double kRespirationTheta = 1.07;
-constexpr double kProduction = 6.0;    // mg/l/day at noon-time peak
+constexpr double kProduction = 6.0;      // mg/l/day at noon-time peak
 constexpr double kSedimentDemand = 1.2;  // g O2/m2/day
-constexpr double kHeatExchange = 1.8;  // per day
+constexpr double kHeatExchange = 1.8;    // per day
 
 bool isMain(int s) { return s < kMainSegments; }
 
@@ -94,8 +94,8 @@ RiverModel::RiverModel(double startHours) : hours_(startHours) {
     oxygen_.resize(n);
     bod_.resize(n);
     for (int s = 0; s < n; ++s) {
-        const double t = isMain(s) ? mainBoundaryTemperature(startHours)
-                                   : tribBoundaryTemperature(startHours);
+        const double t =
+            isMain(s) ? mainBoundaryTemperature(startHours) : tribBoundaryTemperature(startHours);
         temperature_[s] = t;
         oxygen_[s] = 0.9 * oxygenSaturation(t);
         bod_[s] = isMain(s) ? mainBoundaryBod(startHours) : tribBoundaryBod(startHours);
@@ -155,8 +155,8 @@ RiverModel::Hydraulics RiverModel::hydraulicsOf(int s, double hours) const {
         discharge = mainInflow(hours - x / kMainCelerity / 3600);
         if (s >= kConfluence) {
             const double fromMouth = x - kConfluence * kMainLength;
-            const double travel = (kTribSegments * kTribLength) / kTribCelerity +
-                                  fromMouth / kMainCelerity;
+            const double travel =
+                (kTribSegments * kTribLength) / kTribCelerity + fromMouth / kMainCelerity;
             discharge += tribInflow(hours - travel / 3600);
         }
         velocity = 0.26 * std::pow(discharge, 0.4);
@@ -223,13 +223,12 @@ void RiverModel::step(double seconds) {
         // Reactions.
         const double theta = T - 20;
         const double decay = kBodDecay * std::pow(kBodTheta, theta) * B;
-        const double reaeration = std::min(8.0, 3.93 * std::sqrt(h.velocity) /
-                                                     std::pow(h.depth, 1.5)) *
-                                  std::pow(kReaerationTheta, theta);
+        const double reaeration =
+            std::min(8.0, 3.93 * std::sqrt(h.velocity) / std::pow(h.depth, 1.5)) *
+            std::pow(kReaerationTheta, theta);
         const double saturation = oxygenSaturation(T);
         O += days * (-decay + reaeration * (saturation - O) + production(t) -
-                     kRespiration * std::pow(kRespirationTheta, theta) -
-                     kSedimentDemand / h.depth);
+                     kRespiration * std::pow(kRespirationTheta, theta) - kSedimentDemand / h.depth);
         B -= days * decay;
         T += days * kHeatExchange * (equilibriumTemperature(t) - T);
 
@@ -262,7 +261,8 @@ std::vector<float> RiverModel::stationValues() const {
     std::vector<float> values;
     values.reserve(stations().size() * kParameterCount);
     for (const Station& station : stations()) {
-        auto first = segments.begin() + static_cast<std::ptrdiff_t>(station.segment) * kParameterCount;
+        auto first =
+            segments.begin() + static_cast<std::ptrdiff_t>(station.segment) * kParameterCount;
         values.insert(values.end(), first, first + kParameterCount);
     }
     return values;

@@ -17,18 +17,18 @@ namespace kyd::samples {
 enum Parameter { kDischarge, kTemperature, kOxygen, kBod, kOxygenSaturation, kParameterCount };
 
 struct Station {
-    std::string name;         // branch, "_", distance in metres from the branch's start
+    std::string name;  // branch, "_", distance in metres from the branch's start
     std::string description;
-    int segment;              // the segment whose values the station reports
+    int segment;  // the segment whose values the station reports
 };
 
 class RiverModel {
-public:
+  public:
     // The model clock starts at `startHours` (hours relative to the first output time).
     explicit RiverModel(double startHours);
 
     static int segmentCount();
-    static const std::vector<std::string>& parameterNames();         // names with units
+    static const std::vector<std::string>& parameterNames();  // names with units
     static const std::vector<std::string>& parameterDescriptions();
     static const std::vector<Station>& stations();
     // A description of segment s (from 0): branch and distance range.
@@ -44,7 +44,7 @@ public:
     // values[p + kParameterCount * k] for every station k.
     std::vector<float> stationValues() const;
 
-private:
+  private:
     struct Hydraulics {
         double discharge;  // m3/s
         double velocity;   // m/s

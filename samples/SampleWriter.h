@@ -10,25 +10,25 @@
 namespace kyd::samples {
 
 struct SampleLayout {
-    std::array<std::string, 3> runIds;             // run identification lines
-    std::vector<std::string> parameterNames;       // with units, at most 20 characters
+    std::array<std::string, 3> runIds;        // run identification lines
+    std::vector<std::string> parameterNames;  // with units, at most 20 characters
     std::vector<std::string> parameterDescriptions;
-    std::vector<std::string> stationNames;         // history locations, identifiers 1..n
+    std::vector<std::string> stationNames;  // history locations, identifiers 1..n
     std::vector<std::string> stationDescriptions;
-    int segmentCount = 0;                          // map segments
+    int segmentCount = 0;  // map segments
     std::vector<std::string> segmentDescriptions;
-    double startJulian = 0;                        // first output time
-    double endJulian = 0;                          // last output time
+    double startJulian = 0;  // first output time
+    double endJulian = 0;    // last output time
 };
 
 struct SampleStep {
-    double julian = 0;                  // the step's time as a Julian day
-    std::span<const float> stations;    // values[p + nPars * station]
-    std::span<const float> segments;    // values[p + nPars * segment]
+    double julian = 0;                // the step's time as a Julian day
+    std::span<const float> stations;  // values[p + nPars * station]
+    std::span<const float> segments;  // values[p + nPars * segment]
 };
 
 class SampleWriter {
-public:
+  public:
     virtual ~SampleWriter() = default;
     virtual void begin(const SampleLayout& layout) = 0;
     virtual void write(const SampleStep& step) = 0;

@@ -49,8 +49,8 @@ void takeLine(std::string_view line, Section& section, int32_t maxPars, int32_t 
     if (line.empty() || line[0] == ';') return;
     if (line.front() == '[') {
         size_t close = line.find(']');
-        std::string_view name =
-            trimSpace(line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
+        std::string_view name = trimSpace(
+            line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1));
         if (equalsIgnoringCase(name, "Parameters")) {
             section = Section::Parameters;
         } else if (equalsIgnoringCase(name, "Locations")) {

@@ -128,7 +128,8 @@ void writeAllAt(int fd, const void* head, size_t headLength, const void* tail, s
     // The rest of a split write, if any.
     size_t done = static_cast<size_t>(put);
     if (done < headLength) {
-        writeAllAt(fd, static_cast<const char*>(head) + done, headLength - done, offset + done, path);
+        writeAllAt(fd, static_cast<const char*>(head) + done, headLength - done, offset + done,
+                   path);
         done = headLength;
     }
     size_t tailDone = done - headLength;
@@ -141,8 +142,8 @@ void writeAllAt(int fd, const void* head, size_t headLength, const void* tail, s
 FileDescriptor replaceFile(const std::string& path, std::string_view content) {
     static std::atomic<unsigned> counter{0};
     const std::string target = followLink(path);
-    const std::string temp = target + ".tmp" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter.fetch_add(1));
+    const std::string temp =
+        target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
     FileDescriptor fd(::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.get() < 0) throw errorFromErrno(errno, "Cannot create", path, true);
     try {

@@ -12,7 +12,7 @@ namespace zevozuv {
 
 // Owns a file descriptor.
 class FileDescriptor {
-public:
+  public:
     FileDescriptor() = default;
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
@@ -24,7 +24,7 @@ public:
     int get() const { return fd_; }
     int release();
 
-private:
+  private:
     int fd_ = -1;
 };
 

@@ -11,7 +11,7 @@
 namespace zevozuv {
 
 class HandleTable {
-public:
+  public:
     // Stores a file and returns its handle; error 11 when no handle is free.
     int32_t add(std::unique_ptr<PltFile> file);
 
@@ -23,7 +23,7 @@ public:
     // True when some handle writes the file at `path`.
     bool isOpenForWriting(const std::string& path) const;
 
-private:
+  private:
     std::vector<std::unique_ptr<PltFile>> files_;  // handle h at h - 1
 };
 

@@ -29,8 +29,7 @@ void putSlot(char* block, int32_t width, int32_t index, std::string_view text) {
     std::memset(slot + count, ' ', static_cast<size_t>(width) - count);
 }
 
-std::vector<std::string> readBlock(const char* block, int32_t n, int32_t width,
-                                   const char* what) {
+std::vector<std::string> readBlock(const char* block, int32_t n, int32_t width, const char* what) {
     if (block == nullptr) throw interfaceError(std::string("No ") + what + " given");
     if (n < 1) throw interfaceError(std::string("Number of ") + what + " below 1");
     if (width < 1) throw interfaceError(std::string("Width of ") + what + " below 1");

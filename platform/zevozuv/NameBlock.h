@@ -21,7 +21,6 @@ void putSlot(char* block, int32_t width, int32_t index, std::string_view text);
 // The n texts of a caller's block, each ending at a NUL inside its slot, without trailing
 // blanks (leading blanks are kept: they are part of the text's layout).
 // Throws an interface error for a NULL block, n < 1 or width < 1.
-std::vector<std::string> readBlock(const char* block, int32_t n, int32_t width,
-                                   const char* what);
+std::vector<std::string> readBlock(const char* block, int32_t n, int32_t width, const char* what);
 
 }  // namespace zevozuv

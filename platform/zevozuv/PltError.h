@@ -25,11 +25,11 @@ enum ErrorCode : int32_t {
 };
 
 class PltError : public std::runtime_error {
-public:
+  public:
     PltError(int32_t code, const std::string& message) : std::runtime_error(message), code_(code) {}
     int32_t code() const { return code_; }
 
-private:
+  private:
     int32_t code_;
 };
 

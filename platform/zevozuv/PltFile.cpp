@@ -61,21 +61,21 @@ std::unique_ptr<PltFile> PltFile::open(const std::string& path) {
     PltLayout layout(kindOfName(path), int32At(head + kCountsOffset),
                      int32At(head + kCountsOffset + 4), path);
     if (layout.headerSize() > size) {
-        throw PltError(kNotOfType, "File is not of indicated type (header larger than file): " +
-                                       path);
+        throw PltError(kNotOfType,
+                       "File is not of indicated type (header larger than file): " + path);
     }
     std::unique_ptr<PltFile> file(new PltFile(path, std::move(fd), layout, false));
     for (size_t i = 0; i < 4; ++i) {
-        file->lines_[i] = fixedWidth(std::string_view(head + i * kRunIdLength, kRunIdLength),
-                                     kRunIdLength);
+        file->lines_[i] =
+            fixedWidth(std::string_view(head + i * kRunIdLength, kRunIdLength), kRunIdLength);
     }
     file->timeRef_ = TimeReference::parse(file->lines_[3]);
     return file;
 }
 
 std::unique_ptr<PltFile> PltFile::define(const std::string& path, const FileDefinition& def) {
-    const auto nLocs = def.kind == FileKind::Map ? static_cast<size_t>(def.nSegments)
-                                                 : def.locNames.size();
+    const auto nLocs =
+        def.kind == FileKind::Map ? static_cast<size_t>(def.nSegments) : def.locNames.size();
     constexpr size_t kMaxCount = static_cast<size_t>(std::numeric_limits<int32_t>::max());
     if (def.parNames.size() > kMaxCount || nLocs > kMaxCount) {
         throw interfaceError("Too many parameters or locations");
@@ -85,8 +85,8 @@ std::unique_ptr<PltFile> PltFile::define(const std::string& path, const FileDefi
     const TimeReference timeRef = TimeReference::forSpan(def.startJulian, def.endJulian);
     const std::array<std::string, 4> lines = {def.runIds[0], def.runIds[1], def.runIds[2],
                                               timeRef.line()};
-    FileDescriptor fd = replaceFile(path, layout.headerBytes(lines, def.parNames, def.locIds,
-                                                             def.locNames));
+    FileDescriptor fd =
+        replaceFile(path, layout.headerBytes(lines, def.parNames, def.locIds, def.locNames));
     // Descriptions of an earlier file of this name do not belong to the new one.
     ::unlink(descriptionPathOf(path).c_str());
     std::unique_ptr<PltFile> file(new PltFile(path, std::move(fd), layout, true));
@@ -186,8 +186,8 @@ void PltFile::readTimes(int32_t n, double* julians) const {
     if (n < 1) throw interfaceError("Number of times below 1: " + std::to_string(n));
     const uint64_t records = recordCount();
     if (static_cast<uint64_t>(n) > records) {
-        throw PltError(kUnexpectedEof, "File has " + std::to_string(records) +
-                                           " time steps, not " + std::to_string(n) + ": " + path_);
+        throw PltError(kUnexpectedEof, "File has " + std::to_string(records) + " time steps, not " +
+                                           std::to_string(n) + ": " + path_);
     }
     const uint64_t recordSize = layout_.recordSize();
     if (recordSize > kSmallRecord) {
@@ -212,7 +212,8 @@ void PltFile::readTimes(int32_t n, double* julians) const {
 }
 
 std::string PltFile::headerLine(int32_t line) const {
-    if (line < 1 || line > 4) throw interfaceError("Header line " + std::to_string(line) + " (1..4)");
+    if (line < 1 || line > 4)
+        throw interfaceError("Header line " + std::to_string(line) + " (1..4)");
     return lines_[static_cast<size_t>(line - 1)];
 }
 
@@ -248,8 +249,8 @@ void PltFile::readNext(int32_t np, int32_t nl, double* julian, float* values) {
     if (julian == nullptr || values == nullptr) throw interfaceError("No result buffer given");
     checkDimensions(np, nl);
     if (nextRecord_ >= recordCount()) {
-        throw PltError(kUnexpectedEof, "No time step after number " +
-                                           std::to_string(nextRecord_) + ": " + path_);
+        throw PltError(kUnexpectedEof,
+                       "No time step after number " + std::to_string(nextRecord_) + ": " + path_);
     }
     const uint64_t offset = layout_.recordOffset(nextRecord_);
     char timeBytes[4];

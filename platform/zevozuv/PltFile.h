@@ -21,7 +21,7 @@ struct FileDefinition {
     FileKind kind = FileKind::History;
     std::array<std::string, 3> runIds;
     std::vector<std::string> parNames;
-    std::vector<int32_t> locIds;      // history files: one per location
+    std::vector<int32_t> locIds;        // history files: one per location
     std::vector<std::string> locNames;  // history files
     int32_t nSegments = 0;              // map files
     double startJulian = 0;
@@ -29,7 +29,7 @@ struct FileDefinition {
 };
 
 class PltFile {
-public:
+  public:
     // Opens an existing file for reading; its kind follows from the name (".map" or not).
     static std::unique_ptr<PltFile> open(const std::string& path);
 
@@ -60,7 +60,7 @@ public:
     void putFloats(double julian, int32_t np, int32_t nl, const float* values);
     void putNextFloats(int32_t np, int32_t nl, const float* values);
 
-private:
+  private:
     PltFile(std::string path, FileDescriptor fd, PltLayout layout, bool writable);
 
     int32_t countOf(int32_t kind) const;

@@ -20,7 +20,7 @@ inline constexpr uint64_t kParNamesOffset = 168;
 inline constexpr uint64_t kLocEntryLength = 4 + kLocNameLength;
 
 class PltLayout {
-public:
+  public:
     // Throws error 3 (naming `path`) when a count is below 1 or the sizes overflow.
     PltLayout(FileKind kind, int32_t nPars, int32_t nLocs, const std::string& path);
 
@@ -31,7 +31,9 @@ public:
     uint64_t recordSize() const { return recordSize_; }
     uint64_t valuesPerRecord() const { return valuesPerRecord_; }
 
-    uint64_t parNameOffset(uint64_t index) const { return kParNamesOffset + index * kParNameLength; }
+    uint64_t parNameOffset(uint64_t index) const {
+        return kParNamesOffset + index * kParNameLength;
+    }
     // Offset of location `index`'s identifier (history files); its name follows.
     uint64_t locEntryOffset(uint64_t index) const;
     uint64_t recordOffset(uint64_t index) const { return headerSize_ + index * recordSize_; }
@@ -46,7 +48,7 @@ public:
                             const std::vector<int32_t>& locIds,
                             const std::vector<std::string>& locNames) const;
 
-private:
+  private:
     FileKind kind_;
     int32_t nPars_;
     int32_t nLocs_;

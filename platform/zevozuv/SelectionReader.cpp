@@ -105,10 +105,10 @@ void copySegments(const std::vector<Segment>& segments, const Run& run, const fl
                   float* slice) {
     for (size_t i = run.segBegin; i < run.segEnd; ++i) {
         const Segment& s = segments[i];
-        std::memcpy(slice + s.output, source + (s.recordValue - run.first), s.count * sizeof(float));
+        std::memcpy(slice + s.output, source + (s.recordValue - run.first),
+                    s.count * sizeof(float));
     }
 }
-
 
 // How many time indices from `i` on are consecutive record numbers, at most `limit`.
 size_t consecutive(std::span<const int32_t> times, size_t i, uint64_t limit) {
@@ -119,8 +119,8 @@ size_t consecutive(std::span<const int32_t> times, size_t i, uint64_t limit) {
 
 // Consecutive records read in one call into a scratch buffer, then copied out.
 void readBatch(int fd, const std::string& path, const PltLayout& layout,
-               std::span<const int32_t> times, const std::vector<Segment>& segments,
-               const Run& run, uint64_t sliceSize, float* values, std::vector<float>& scratch) {
+               std::span<const int32_t> times, const std::vector<Segment>& segments, const Run& run,
+               uint64_t sliceSize, float* values, std::vector<float>& scratch) {
     const uint64_t recordValues = layout.recordSize() / sizeof(float);  // the time counts as one
     const uint64_t length = (times.size() - 1) * recordValues + (run.end - run.first);
     scratch.resize(length);
@@ -193,8 +193,8 @@ void readSelection(int fd, const std::string& path, const PltLayout& layout, uin
 
     // From the end of the wanted values of one record to the start of those of the next.
     const Run& only = runs.front();
-    const bool batched = runs.size() == 1 &&
-                         (layout.valuesPerRecord() - only.end) + 1 + only.first <= kGapValues;
+    const bool batched =
+        runs.size() == 1 && (layout.valuesPerRecord() - only.end) + 1 + only.first <= kGapValues;
     if (batched && only.segEnd - only.segBegin == 1 &&
         segments[only.segBegin].count == only.end - only.first) {
         readDirect(fd, path, layout, times, segments[only.segBegin], sliceSize, values);

@@ -116,7 +116,8 @@ double TimeReference::julianOf(int32_t t) const {
 int32_t TimeReference::timeOf(double julian) const {
     const int64_t seconds = secondsOfJulian(julian) - t0Seconds;
     const double units = std::nearbyint(static_cast<double>(seconds) / unitSeconds);
-    if (units < std::numeric_limits<int32_t>::min() || units > std::numeric_limits<int32_t>::max()) {
+    if (units < std::numeric_limits<int32_t>::min() ||
+        units > std::numeric_limits<int32_t>::max()) {
         throw PltError(kBadDateTime, "Time " + std::to_string(julian) +
                                          " does not fit the file's time unit of " +
                                          std::to_string(unitSeconds) + " s");

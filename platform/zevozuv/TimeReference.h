@@ -13,7 +13,7 @@ inline constexpr double kJulianOfDateZero = 2415018.5;
 inline constexpr int kHeaderLineLength = 40;
 
 struct TimeReference {
-    int64_t t0Seconds = 0;     // T0 in seconds since 1899-12-30 00:00:00
+    int64_t t0Seconds = 0;    // T0 in seconds since 1899-12-30 00:00:00
     int32_t unitSeconds = 1;  // the system clock unit
 
     // Julian day of a record whose time is `t`.

@@ -1,9 +1,13 @@
 // The library's C entry points: each takes the library lock, resets the last error, does its
 // work through the handle table and turns any failure into the last error and a 0 result.
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/zevozuv/HandleTable.h"
 #include "platform/zevozuv/NameBlock.h"
@@ -146,9 +150,8 @@ int32_t TVOFGETMAXLOCLEN(void) { return kLocNameLength; }
 int32_t TVOFGETMAXDESCRLEN(void) { return kDescriptionLength; }
 
 int32_t TVOFPLTGETDATASET(const char* file, int32_t fileLen) {
-    return guarded([&](LibraryState& st) {
-        return st.handles.add(PltFile::open(fileName(file, fileLen)));
-    });
+    return guarded(
+        [&](LibraryState& st) { return st.handles.add(PltFile::open(fileName(file, fileLen))); });
 }
 
 int32_t TVOFPLTCLOSE(int32_t* handle) {
@@ -248,8 +251,7 @@ int32_t TVOFPLTGETSELECTIONFLOATS(int32_t* handle, int32_t* np, int32_t* pars, i
     });
 }
 
-int32_t TVOFPLTPUTFLOATS(int32_t* handle, double* julian, int32_t* np, int32_t* nl,
-                         float* values) {
+int32_t TVOFPLTPUTFLOATS(int32_t* handle, double* julian, int32_t* np, int32_t* nl, float* values) {
     return guarded([&](LibraryState& st) {
         st.handles.get(handle).putFloats(valueOf(julian, "time"),
                                          valueOf(np, "number of parameters"),
@@ -322,10 +324,9 @@ int32_t TVOFPLTDEFINE_12A(const char* file, int32_t fileLen, int32_t* type, int3
     });
 }
 
-int32_t TVOFPLTDEFINE_14A(const char* file, int32_t fileLen, const char* runIds,
-                          int32_t runIdWidth, int32_t* type, int32_t* np, const char* pars,
-                          int32_t parWidth, int32_t* nSegs, double* startJulian,
-                          double* endJulian) {
+int32_t TVOFPLTDEFINE_14A(const char* file, int32_t fileLen, const char* runIds, int32_t runIdWidth,
+                          int32_t* type, int32_t* np, const char* pars, int32_t parWidth,
+                          int32_t* nSegs, double* startJulian, double* endJulian) {
     return guarded([&](LibraryState& st) {
         const std::string path = fileName(file, fileLen);
         checkType(type);

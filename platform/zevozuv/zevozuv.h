@@ -167,8 +167,7 @@ typedef int32_t (*TVOFPLTDEFINE_5A_Fn)(const char*, int32_t, const char*, int32_
 typedef int32_t (*TVOFPLTDEFINE_12A_Fn)(const char*, int32_t, int32_t*, int32_t*, const char*,
                                         int32_t, int32_t*, double*, double*);
 typedef int32_t (*TVOFPLTDEFINE_14A_Fn)(const char*, int32_t, const char*, int32_t, int32_t*,
-                                        int32_t*, const char*, int32_t, int32_t*, double*,
-                                        double*);
+                                        int32_t*, const char*, int32_t, int32_t*, double*, double*);
 
 #ifdef __cplusplus
 }

@@ -7,7 +7,7 @@ using namespace zvztest;
 namespace {
 
 class ForeignFileTest : public TempDirTest {
-protected:
+  protected:
     PltContent history(const std::string& line4) {
         PltContent c;
         c.lines = {"Model run 7", "", "  indented third", line4};
@@ -61,9 +61,9 @@ TEST_F(ForeignFileTest, TimeReferenceVariants) {
         {"T0: 2001-02-03 04:05:06  (scu=      60s)", julianOf(2001, 2, 3) + 14706 / 86400.0, 60},
         {"T0: 1999/12/31 23:00:00  (scu=    3600s)", julianOf(1999, 12, 31) + 23 / 24.0, 3600},
         {"T0: 2024.02.29 12:00:00  (scu=   86400s)", julianOf(2024, 2, 29) + 0.5, 86400},
-        {"T0: 2001.01.01 00:00:00", julianOf(2001, 1, 1), 1},            // no unit: 1 s
+        {"T0: 2001.01.01 00:00:00", julianOf(2001, 1, 1), 1},  // no unit: 1 s
         {"T0: 2001.01.01 00:00:00  (scu=       0s)", julianOf(2001, 1, 1), 1},
-        {"T0: 2023.02.29 00:00:00  (scu=      60s)", 2415018.5, 1},      // no such day
+        {"T0: 2023.02.29 00:00:00  (scu=      60s)", 2415018.5, 1},  // no such day
         {"Time: 2001.01.01 00:00:00 (scu=60s)", 2415018.5, 1},
         {"", 2415018.5, 1},
     };

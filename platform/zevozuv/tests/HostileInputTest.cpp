@@ -162,12 +162,16 @@ TEST_F(HostileInputTest, BadArgumentsOnAnOpenFile) {
         {"header line 0", [&] { return TVOFPLTGETHEADERLINE(&h, &zero, names); }},
         {"header line 5", [&] { return TVOFPLTGETHEADERLINE(&h, &five, names); }},
         {"header line, no buffer", [&] { return TVOFPLTGETHEADERLINE(&h, &two, nullptr); }},
-        {"next, wrong dimensions", [&] { return TVOFPLTGETNEXTFLOATS(&h, &two, &three, &julian, values); }},
+        {"next, wrong dimensions",
+         [&] { return TVOFPLTGETNEXTFLOATS(&h, &two, &three, &julian, values); }},
         {"next, no values", [&] { return TVOFPLTGETNEXTFLOATS(&h, &two, &two, &julian, nullptr); }},
         {"next, no time", [&] { return TVOFPLTGETNEXTFLOATS(&h, &two, &two, nullptr, values); }},
-        {"descriptions, kind 0", [&] { return TVOFPLTGETDESCRIPTIONS(&h, &zero, &two, names, 20); }},
-        {"add descriptions, no block", [&] { return TVOFPLTADDDESCRIPTIONS(&h, &two, &two, nullptr, 20); }},
-        {"add descriptions, n past the count", [&] { return TVOFPLTADDDESCRIPTIONS(&h, &two, &three, names, 20); }},
+        {"descriptions, kind 0",
+         [&] { return TVOFPLTGETDESCRIPTIONS(&h, &zero, &two, names, 20); }},
+        {"add descriptions, no block",
+         [&] { return TVOFPLTADDDESCRIPTIONS(&h, &two, &two, nullptr, 20); }},
+        {"add descriptions, n past the count",
+         [&] { return TVOFPLTADDDESCRIPTIONS(&h, &two, &three, names, 20); }},
         {"close no handle", [&] { return TVOFPLTCLOSE(nullptr); }},
         {"close a handle never given", [&] { return TVOFPLTCLOSE(&closed); }},
     };
@@ -184,7 +188,8 @@ TEST_F(HostileInputTest, BadArgumentsOnAnOpenFile) {
 TEST_F(HostileInputTest, BadDefinitions) {
     const std::string file = path("new.his");
     const int32_t len = static_cast<int32_t>(file.size());
-    std::string runIds = block({"a", "b", "c"}, 40), pars = block({"P"}, 20), locs = block({"L"}, 20);
+    std::string runIds = block({"a", "b", "c"}, 40), pars = block({"P"}, 20),
+                locs = block({"L"}, 20);
     int32_t type = 2, one = 1, zero = 0, otherType = 1, id = 1;
     double start = julianOf(2026, 6, 1), end = start + 1, nan = std::nan(""), tooEarly = 0;
     const std::string noFolder = path("none/new.his");
@@ -193,17 +198,72 @@ TEST_F(HostileInputTest, BadDefinitions) {
         std::function<int32_t()> call;
         int32_t error;
     } cases[] = {
-        {"type other than 2", [&] { return TVOFPLTDEFINE_2A(file.c_str(), len, &otherType, &one, pars.data(), 20, &one, locs.data(), 20, &start, &end); }, 22},
-        {"no parameters", [&] { return TVOFPLTDEFINE_2A(file.c_str(), len, &type, &zero, pars.data(), 20, &one, locs.data(), 20, &start, &end); }, 22},
-        {"parameter width 0", [&] { return TVOFPLTDEFINE_2A(file.c_str(), len, &type, &one, pars.data(), 0, &one, locs.data(), 20, &start, &end); }, 22},
-        {"no location block", [&] { return TVOFPLTDEFINE_2A(file.c_str(), len, &type, &one, pars.data(), 20, &one, nullptr, 20, &start, &end); }, 22},
-        {"no identifiers", [&] { return TVOFPLTDEFINE_5A(file.c_str(), len, runIds.data(), 40, &type, &one, pars.data(), 20, &one, nullptr, locs.data(), 20, &start, &end); }, 22},
-        {"run-id width 0", [&] { return TVOFPLTDEFINE_5A(file.c_str(), len, runIds.data(), 0, &type, &one, pars.data(), 20, &one, &id, locs.data(), 20, &start, &end); }, 22},
-        {"no segments", [&] { return TVOFPLTDEFINE_12A(file.c_str(), len, &type, &one, pars.data(), 20, &zero, &start, &end); }, 22},
-        {"no start", [&] { return TVOFPLTDEFINE_14A(file.c_str(), len, runIds.data(), 40, &type, &one, pars.data(), 20, &one, nullptr, &end); }, 22},
-        {"start not a number", [&] { return TVOFPLTDEFINE_12A(file.c_str(), len, &type, &one, pars.data(), 20, &one, &nan, &end); }, 40},
-        {"start before the year 1", [&] { return TVOFPLTDEFINE_12A(file.c_str(), len, &type, &one, pars.data(), 20, &one, &tooEarly, &end); }, 40},
-        {"missing folder", [&] { return TVOFPLTDEFINE_12A(noFolder.c_str(), static_cast<int32_t>(noFolder.size()), &type, &one, pars.data(), 20, &one, &start, &end); }, 10},
+        {"type other than 2",
+         [&] {
+             return TVOFPLTDEFINE_2A(file.c_str(), len, &otherType, &one, pars.data(), 20, &one,
+                                     locs.data(), 20, &start, &end);
+         },
+         22},
+        {"no parameters",
+         [&] {
+             return TVOFPLTDEFINE_2A(file.c_str(), len, &type, &zero, pars.data(), 20, &one,
+                                     locs.data(), 20, &start, &end);
+         },
+         22},
+        {"parameter width 0",
+         [&] {
+             return TVOFPLTDEFINE_2A(file.c_str(), len, &type, &one, pars.data(), 0, &one,
+                                     locs.data(), 20, &start, &end);
+         },
+         22},
+        {"no location block",
+         [&] {
+             return TVOFPLTDEFINE_2A(file.c_str(), len, &type, &one, pars.data(), 20, &one, nullptr,
+                                     20, &start, &end);
+         },
+         22},
+        {"no identifiers",
+         [&] {
+             return TVOFPLTDEFINE_5A(file.c_str(), len, runIds.data(), 40, &type, &one, pars.data(),
+                                     20, &one, nullptr, locs.data(), 20, &start, &end);
+         },
+         22},
+        {"run-id width 0",
+         [&] {
+             return TVOFPLTDEFINE_5A(file.c_str(), len, runIds.data(), 0, &type, &one, pars.data(),
+                                     20, &one, &id, locs.data(), 20, &start, &end);
+         },
+         22},
+        {"no segments",
+         [&] {
+             return TVOFPLTDEFINE_12A(file.c_str(), len, &type, &one, pars.data(), 20, &zero,
+                                      &start, &end);
+         },
+         22},
+        {"no start",
+         [&] {
+             return TVOFPLTDEFINE_14A(file.c_str(), len, runIds.data(), 40, &type, &one,
+                                      pars.data(), 20, &one, nullptr, &end);
+         },
+         22},
+        {"start not a number",
+         [&] {
+             return TVOFPLTDEFINE_12A(file.c_str(), len, &type, &one, pars.data(), 20, &one, &nan,
+                                      &end);
+         },
+         40},
+        {"start before the year 1",
+         [&] {
+             return TVOFPLTDEFINE_12A(file.c_str(), len, &type, &one, pars.data(), 20, &one,
+                                      &tooEarly, &end);
+         },
+         40},
+        {"missing folder",
+         [&] {
+             return TVOFPLTDEFINE_12A(noFolder.c_str(), static_cast<int32_t>(noFolder.size()),
+                                      &type, &one, pars.data(), 20, &one, &start, &end);
+         },
+         10},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.call(), 0) << c.name;
@@ -211,7 +271,8 @@ TEST_F(HostileInputTest, BadDefinitions) {
         EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
     }
     // A put far outside what the file's unit can hold.
-    int32_t h = TVOFPLTDEFINE_12A(file.c_str(), len, &type, &one, pars.data(), 20, &one, &start, &end);
+    int32_t h =
+        TVOFPLTDEFINE_12A(file.c_str(), len, &type, &one, pars.data(), 20, &one, &start, &end);
     ASSERT_GT(h, 0) << lastErrorMessage();
     double farAway = start + 1e5;  // 8.6e9 s
     float value = 1;

@@ -32,7 +32,8 @@ TEST_F(LargeFileTest, ReadsTheLastRecordPastFourGiB) {
     for (float v : sampleRecord(nPars, nLocs, 7)) putFloat(last, v);
     ASSERT_EQ(::pwrite(fd, last.data(), last.size(), static_cast<off_t>(lastOffset)),
               static_cast<ssize_t>(last.size()));
-    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(lastOffset + recordSize + 100)), 0);  // partial tail
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(lastOffset + recordSize + 100)),
+              0);  // partial tail
     ::close(fd);
 
     int32_t h = openFile(file);

@@ -26,7 +26,7 @@ std::vector<int32_t> range(int32_t first, int32_t last, int32_t step = 1) {
 }
 
 class SelectionTest : public TempDirTest {
-protected:
+  protected:
     // A history (or map) file written by the test's own writer.
     int32_t openSample(int nPars, int nLocs, int nTimes, bool map = false) {
         PltContent c;
@@ -86,10 +86,10 @@ TEST_F(SelectionTest, IndicesAreCheckedBeforeReading) {
         const char* name;
         std::vector<int32_t> pars, locs, times;
     } cases[] = {
-        {"parameter 0", {0}, {1}, {1}},         {"parameter past the end", {3}, {1}, {1}},
-        {"location 0", {1}, {0}, {1}},          {"location past the end", {1}, {4}, {1}},
-        {"negative location", {1}, {-1}, {1}},  {"time 0", {1}, {1}, {0}},
-        {"time past the end", {1}, {1}, {5}},   {"one bad time among good", {1}, {1}, {1, 2, 9}},
+        {"parameter 0", {0}, {1}, {1}},        {"parameter past the end", {3}, {1}, {1}},
+        {"location 0", {1}, {0}, {1}},         {"location past the end", {1}, {4}, {1}},
+        {"negative location", {1}, {-1}, {1}}, {"time 0", {1}, {1}, {0}},
+        {"time past the end", {1}, {1}, {5}},  {"one bad time among good", {1}, {1}, {1, 2, 9}},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(selection(h, c.pars, c.locs, c.times).empty()) << c.name;
@@ -104,7 +104,8 @@ TEST_F(SelectionTest, IndicesAreCheckedBeforeReading) {
     EXPECT_EQ(TVOFPLTGETSELECTIONFLOATS(&h, &zero, &index, &one, &index, &one, &index, &value), 0);
     EXPECT_EQ(TVOFPLTGETSELECTIONFLOATS(&h, &one, &index, &minus, &index, &one, &index, &value), 0);
     EXPECT_EQ(TVOFPLTGETSELECTIONFLOATS(&h, &one, nullptr, &one, &index, &one, &index, &value), 0);
-    EXPECT_EQ(TVOFPLTGETSELECTIONFLOATS(&h, &one, &index, &one, &index, nullptr, &index, &value), 0);
+    EXPECT_EQ(TVOFPLTGETSELECTIONFLOATS(&h, &one, &index, &one, &index, nullptr, &index, &value),
+              0);
     EXPECT_EQ(TVOFPLTGETSELECTIONFLOATS(&h, &one, &index, &one, &index, &one, &index, nullptr), 0);
     EXPECT_EQ(TVOFGETLASTERROR(), 22);
     TVOFPLTCLOSE(&h);

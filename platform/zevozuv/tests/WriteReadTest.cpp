@@ -15,7 +15,7 @@ namespace {
 const double kStart = julianOf(2026, 6, 1);  // 2026-06-01 00:00
 
 class WriteReadTest : public TempDirTest {
-protected:
+  protected:
     // A history file of 2 parameters and 3 locations through _5A, still open for writing.
     int32_t defineHistory(const std::string& file, double end = kStart + 7) {
         std::string runIds = block({"River run", "Second line", "Third line"}, 50);
@@ -171,8 +171,8 @@ TEST_F(WriteReadTest, TimeUnitGrowsWithTheSpan) {
     struct Case {
         double spanDays;
         const char* unit;
-    } cases[] = {{7, "       1"},       {24000, "       1"},   {25000, "      60"},
-                 {1.5e6, "    3600"},   {1e8, "   86400"},   {-5, "       1"}};
+    } cases[] = {{7, "       1"},     {24000, "       1"}, {25000, "      60"},
+                 {1.5e6, "    3600"}, {1e8, "   86400"},   {-5, "       1"}};
     for (const Case& c : cases) {
         const std::string file = path("span.his");
         int32_t h = defineHistory(file, kStart + c.spanDays);
@@ -278,7 +278,8 @@ TEST_F(WriteReadTest, DescriptionsInTheCompanionFile) {
     h = openFile(file);
     std::string parText(2 * 60, '#');
     ASSERT_NE(TVOFPLTGETDESCRIPTIONS(&h, &kindPars, &two, parText.data(), 60), 0);
-    EXPECT_EQ(splitBlock(parText, 60), (std::vector<std::string>{"Dissolved oxygen", "\"quoted\" text"}));
+    EXPECT_EQ(splitBlock(parText, 60),
+              (std::vector<std::string>{"Dissolved oxygen", "\"quoted\" text"}));
     std::string locText(3 * 10, '#');
     ASSERT_NE(TVOFPLTGETDESCRIPTIONS(&h, &kindLocs, &three, locText.data(), 10), 0);
     EXPECT_EQ(splitBlock(locText, 10), (std::vector<std::string>{"Upstream b", "", "Tributary"}));

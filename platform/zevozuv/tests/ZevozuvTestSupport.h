@@ -21,7 +21,7 @@ namespace zvztest {
 
 // A fresh folder for each test, removed afterwards.
 class TempDirTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "zevozuv-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -190,7 +190,8 @@ inline double julianOf(int year, int month, int day) {
         const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
         return era * 146097 + static_cast<int>(doe) - 719468;  // days since 1970-01-01
     };
-    return 2440587.5 + daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    return 2440587.5 +
+           daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
 }
 
 }  // namespace zvztest
