@@ -4,6 +4,7 @@
 
 #include "common/darray/DArray.h"
 #include "common/darray/DArrayBlock.h"
+#include "common/strings/DateTimeX.h"
 #include "platform/com/ComError.h"
 
 namespace kyd::vitrum {

@@ -18,7 +18,7 @@ void readBytes(std::istream& in, std::byte* data, std::size_t size) {
 }  // namespace
 
 void DArray::Load(const Variant& source) {
-    std::shared_ptr<File> file = source.objectAs<File>();
+    std::shared_ptr<File> file = source.objectCast<File>();
     const bool ownFile = !file;
     if (ownFile) {
         file = std::make_shared<File>();

@@ -73,6 +73,13 @@ public:
         return queryInterface<Interface>(std::get<ObjectPtr>(v_));
     }
 
+    // The object as a concrete class (for classes without an interface identifier).
+    template <class T>
+    std::shared_ptr<T> objectCast() const {
+        if (!isObject()) return {};
+        return std::dynamic_pointer_cast<T>(std::get<ObjectPtr>(v_));
+    }
+
     // The array held (raises 13 when this is no array).
     const PlainArray& array() const;
     // The array for modification; takes a private copy when it is shared.

@@ -88,7 +88,10 @@ void frmKyd_View::createControls() {
     lbl3dFileSelector->setObjectName("lbl3dFileSelector");
     lbl3dFileSelector->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lbl3dFileSelector->setWordWrap(true);
-    lbl3dFileSelector->setMargin(4);
+    lbl3dFileSelector->setMargin(2);
+    QFont small = lbl3dFileSelector->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);  // three lines fit above the file box
+    lbl3dFileSelector->setFont(small);
     txtFilename = new QLineEdit(pnl3dFileSelector);
     txtFilename->setObjectName("txtFilename");
     cmd3dFindFile = new QPushButton("Find File", pnl3dFileSelector);
