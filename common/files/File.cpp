@@ -367,7 +367,18 @@ void File::OpenTextFile() {
         return;
     }
     CloseFile();
+    // Appended lines start on a line of their own even when the last line of
+    // the file has no line end.
+    bool needsLineEnd = false;
+    {
+        std::ifstream last(nativePath(Path()), std::ios::binary | std::ios::ate);
+        if (last && last.tellg() > 0) {
+            last.seekg(-1, std::ios::end);
+            needsLineEnd = last.get() != '\n';
+        }
+    }
     out_.open(nativePath(Path()), std::ios::binary | std::ios::app);
+    if (needsLineEnd && out_) out_ << '\n';
     mode_ = out_.is_open() ? 2 : 0;
     linesProcessed_ = 999999;
     binary_ = false;

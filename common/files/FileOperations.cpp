@@ -119,23 +119,35 @@ void setFileAttributes(const std::string& path, std::int32_t attributes) {
     fs::permissions(p, write, (attributes & 1) ? fs::perm_options::remove : fs::perm_options::add, ec);
 }
 
+namespace {
+std::string normalised(const fs::path& p) {
+    std::string s = p.lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+}  // namespace
+
 bool isProtectedPath(const std::string& path) {
     // The classic protected patterns, still refused when a caller uses them.
     for (const char* pattern : {"?:\\", "?:/", "?:\\program files", "?:\\progra~1", "?:\\windows"})
         if (text::like(path, pattern)) return true;
     std::error_code ec;
-    fs::path p = fs::weakly_canonical(fs::absolute(nativePath(path), ec), ec);
-    std::string s = p.lexically_normal().string();
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
-    std::vector<std::string> protectedFolders = {"/",      "/usr",  "/etc",  "/bin",   "/sbin", "/lib",
-                                                 "/lib32", "/lib64", "/var", "/boot",  "/opt",  "/proc",
-                                                 "/sys",   "/dev",  "/root", "/home",  "/srv",  "/tmp"};
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        std::string h = fs::weakly_canonical(home, ec).lexically_normal().string();
-        while (h.size() > 1 && h.back() == '/') h.pop_back();
-        protectedFolders.push_back(h);
+    // Both the path as written (a link such as /bin is protected itself) and
+    // the folder it leads to are checked.
+    const fs::path absolute = fs::absolute(nativePath(path), ec).lexically_normal();
+    const std::string candidates[] = {normalised(absolute), normalised(fs::weakly_canonical(absolute, ec))};
+    std::vector<std::string> folders = {"/",     "/usr",  "/etc", "/bin",  "/sbin", "/lib",  "/lib32",
+                                        "/lib64", "/var", "/boot", "/opt", "/proc", "/sys",  "/dev",
+                                        "/root", "/home", "/srv",  "/tmp", "/run",  "/usr/local"};
+    if (const char* home = std::getenv("HOME"); home && *home) folders.push_back(home);
+    std::vector<std::string> protectedFolders;
+    for (const auto& f : folders) {
+        protectedFolders.push_back(normalised(fs::path(f)));
+        protectedFolders.push_back(normalised(fs::weakly_canonical(fs::path(f), ec)));
     }
-    return std::find(protectedFolders.begin(), protectedFolders.end(), s) != protectedFolders.end();
+    for (const auto& c : candidates)
+        if (std::find(protectedFolders.begin(), protectedFolders.end(), c) != protectedFolders.end()) return true;
+    return false;
 }
 
 void copyEntries(const std::string& source, const std::string& target, std::int32_t flags) {

@@ -177,7 +177,9 @@ TEST(DArrayCore, TypeChangeKeepsCapacityButNotElementsAndAdjustsTheNullValue) {
         a->setTypeNumber(c.type);
         EXPECT_EQ(a->MaxCount(), 4);
         EXPECT_EQ(a->NullValue().toDouble(), c.nullValue) << c.type;
-        if (c.type != 17) EXPECT_EQ(a->Value1D(1).toDouble(), 0.0);
+        if (c.type != 17) {
+            EXPECT_EQ(a->Value1D(1).toDouble(), 0.0);
+        }
     }
     auto s = makeArray(5, {2});
     s->setTypeNumber(8);

@@ -1,6 +1,8 @@
 // The class registry.
 #include "platform/com/ClassRegistry.h"
 
+#include <dlfcn.h>
+
 #include <map>
 #include <mutex>
 
@@ -71,6 +73,19 @@ ObjectPtr ClassRegistry::tryCreate(const Guid& clsid) const {
     }
     // The factory runs outside the lock: it may create further objects.
     return factory ? factory() : ObjectPtr();
+}
+
+bool ClassRegistry::loadLibrary(const std::string& path, std::string* error) {
+    // The handle is kept: classes stay registered until the process ends.
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!handle) {
+        if (error) {
+            const char* message = ::dlerror();
+            *error = message ? message : "cannot load " + path;
+        }
+        return false;
+    }
+    return true;
 }
 
 ObjectPtr createObject(const Guid& clsid) {

@@ -33,6 +33,13 @@ public:
     // or its factory gives nothing.
     ObjectPtr tryCreate(const Guid& clsid) const;
 
+    // Loads a component library (which registers its classes as it loads) and
+    // keeps it loaded for the rest of the process. A name without folder is
+    // looked up as the dynamic loader does (the program's folder first, when
+    // the program's run path says so). Returns false and the loader's message
+    // in `error` when it cannot be loaded.
+    static bool loadLibrary(const std::string& path, std::string* error = nullptr);
+
 private:
     ClassRegistry() = default;
     struct Impl;

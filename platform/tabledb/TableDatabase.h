@@ -46,6 +46,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kyd::platform::tabledb {
@@ -183,8 +184,9 @@ public:
     virtual void deleteTableDef(const std::string& name) = 0;
     // Creates a table with the fields in order; 3010 when it exists, 3001 for a bad definition
     // (no fields, an empty or repeated field name, a bad type or size), 3027 when read-only.
-    // dBase tables take Text -> C(size), Long -> N(11,0), Integer -> N(6,0), Single -> F(20,6),
-    // Double -> F(20,10), Date -> D, Boolean -> L; field names of up to 10 characters.
+    // dBase tables take Text -> C(size), Long -> N(11,0), Integer -> N(6,0), Single -> N(20,6),
+    // Double -> N(20,10), Date -> D (the date without its time of day), Boolean -> L; field
+    // names of up to 10 characters; no binary fields.
     virtual void appendTableDef(const TableDef& def) = 0;
 
     // Opens a table (when `source` is the name of a table, ASCII case ignored) or a statement.

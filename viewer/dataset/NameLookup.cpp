@@ -10,8 +10,7 @@ namespace kyd::dataset {
 
 LastNameIndex::LastNameIndex(const std::vector<std::string>& names) {
     last_.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        last_[names[i]] = static_cast<std::int32_t>(i);
+    for (std::size_t i = 0; i < names.size(); ++i) last_[names[i]] = static_cast<std::int32_t>(i);
 }
 
 std::int32_t LastNameIndex::find(std::string_view key) const {
@@ -130,9 +129,8 @@ std::int32_t TimeMatcher::find(double key) const {
     const auto first = std::partition_point(sorted_.begin(), sorted_.end(), [&](const auto& e) {
         return e.first < key && !within(e.first);
     });
-    const auto last = std::partition_point(first, sorted_.end(), [&](const auto& e) {
-        return e.first <= key || within(e.first);
-    });
+    const auto last = std::partition_point(
+        first, sorted_.end(), [&](const auto& e) { return e.first <= key || within(e.first); });
     if (first == last) return -1;
     return rangeMax(static_cast<std::size_t>(first - sorted_.begin()),
                     static_cast<std::size_t>(last - sorted_.begin()));

@@ -55,7 +55,7 @@ class TimeMatcher {
     void buildRangeMaxima() const;
 
     double tolerance_;
-    std::vector<std::pair<double, std::int32_t>> sorted_;  // time, position
+    std::vector<std::pair<double, std::int32_t>> sorted_;    // time, position
     mutable std::vector<std::vector<std::int32_t>> sparse_;  // range maxima of positions
 };
 

@@ -40,7 +40,8 @@ bool TextFileLines::next(std::string& line) {
         }
         const char* begin = buffer_.data() + pos_;
         const char* stop = buffer_.data() + end_;
-        const char* found = std::find_if(begin, stop, [](char c) { return c == '\n' || c == '\r'; });
+        const char* found =
+            std::find_if(begin, stop, [](char c) { return c == '\n' || c == '\r'; });
         const auto length = static_cast<std::size_t>(found - begin);
         if (line.size() < maxLineLength_)
             line.append(begin, std::min(length, maxLineLength_ - line.size()));

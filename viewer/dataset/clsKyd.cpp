@@ -64,8 +64,7 @@ void clsKyd::noteFailure(const std::string& description) {
     if (m_strLastError.empty()) m_strLastError = description;
 }
 
-template <class Body>
-KydError clsKyd::guarded(Body&& body) {
+KydError clsKyd::guarded(const std::function<KydError()>& body) {
     try {
         return body();
     } catch (const plt::TvoError& e) {

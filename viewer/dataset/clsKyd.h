@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "viewer/dataset/DatasetTypes.h"
 #include "viewer/dataset/KydErrorCodes.h"
 
 namespace kyd::plt {
@@ -69,10 +71,37 @@ class clsKyd {
     std::string funErrInfo(KydError intErr) const;
     // Read info from a KYD compatible file. Returns KYD error code.
     KydError funGetInfo(const std::string& strFile, std::string& strInfo);
-    // funGetVal (reading values) comes with the readers.
+    // Read values from a KYD compatible file. Returns KYD error code.
+    // The selection: names of the selected parameters, locations and time
+    // texts, the file's own index of each (-1 when the file lacks it), the
+    // selected times as Julian days, and whether every row of a dimension is
+    // selected. sngValue [location, parameter, time] is made anew, filled with
+    // dblMisVal, when intFile is intLastFile (the first file of a gathering) or
+    // when its shape does not fit the selection; the file's values then
+    // overwrite the elements of the rows it holds.
+    KydError funGetVal(const std::string& strFile, const StringList& strPar,
+                       const IntList& lngIdxSPar, const StringList& strLoc,
+                       const IntList& lngIdxSLoc, const StringList& strTim,
+                       const DoubleList& dblTim, const IntList& lngIdxSTim, ValueArray& sngValue,
+                       std::int32_t intFile, std::int32_t intLastFile, bool blnAllPar,
+                       bool blnAllLoc, bool blnAllTim);
     // Determines type of file (normalized extension): always three characters.
     std::string funTypeOfFile(const std::string& strFile) const;
-    // funGetTim, funWriteFile, funGetLoc and funGetPar come with the readers and writers.
+    // Read time steps from a KYD compatible file: date values (history and map
+    // files: Julian days unless blnUseDate). blnEquidistant tells whether the
+    // steps are equal (within about one second). Returns KYD error code.
+    KydError funGetTim(const std::string& strFile, DoubleList& dblTim, bool& blnEquidistant,
+                       bool blnUseDate);
+    // funWriteFile comes with the writers.
+    // Read locations from a KYD compatible file. Returns KYD error code.
+    // lngLocCod holds each location's position in the file's own list; with
+    // blnUseDesc, files with descriptions give the described locations only,
+    // named by their descriptions.
+    KydError funGetLoc(const std::string& strFile, StringList& strLoc, IntList& lngLocCod,
+                       bool blnUseDesc);
+    // Read parameters from a KYD compatible file. Returns KYD error code.
+    KydError funGetPar(const std::string& strFile, StringList& strPar, IntList& lngParCod,
+                       bool blnUseDesc);
 
     // The opened history or map file that the next history/map operation works on.
     std::shared_ptr<plt::TVOPLTDataSet> Dataset() const { return m_Dataset; }
@@ -83,11 +112,14 @@ class clsKyd {
   private:
     // The frame of every file operation: runs body, turning any failure into
     // code 21 with its text kept in strLastError when that is still empty.
-    template <class Body>
-    KydError guarded(Body&& body);
+    KydError guarded(const std::function<KydError()>& body);
     void noteFailure(const std::string& description);
     KydError getInfoPlt(std::string& strInfo);
     KydError getInfoFix(const std::string& strFile, std::string& strInfo);
+    plt::TVOPLTDataSet& requireDataset() const;
+    KydError pltResult();
+    KydError getNames(const std::string& strFileIn, bool locations, StringList& strNames,
+                      IntList& lngCodes, bool blnUseDesc);
 
     double m_dblMisVal = -999.99;
     double m_dblTimDif = 0.0006;

@@ -1,0 +1,181 @@
+// Interface files and the read operations through them.
+#include "viewer/dataset/InterfaceFile.h"
+
+#include <initializer_list>
+#include <stdexcept>
+
+#include "platform/messages/MessageService.h"
+#include "platform/runtime/DateParse.h"
+#include "platform/system/ProgramPaths.h"
+#include "viewer/dataset/DatasetFiles.h"
+#include "viewer/dataset/DatasetHooks.h"
+#include "viewer/dataset/DatasetText.h"
+#include "viewer/plt/AnsiText.h"
+#include "viewer/plt/PltHooks.h"
+
+namespace kyd::dataset {
+
+namespace {
+
+std::string key(const std::string& file, const char* name) {
+    return trimText(plt::textToUtf8(GetIniString("General", name, "", file)));
+}
+
+bool anyEmpty(std::initializer_list<const std::string*> keys) {
+    for (const std::string* value : keys)
+        if (value->empty()) return true;
+    return false;
+}
+
+// The message of the layout that is no longer read.
+KydError unsupportedZR() {
+    platform::MessageRequest request;
+    request.text = plt::pltHooks().translate("The 'ZR' type is no longer supported.");
+    request.title = platform::programFileName();
+    request.icon = platform::MsgIcon::Information;
+    request.buttons = platform::MsgButtons::OK;
+    request.helpButton = true;
+    if (datasetHooks().helpFile) request.helpFile = datasetHooks().helpFile();
+    request.helpContext = 9901;
+    platform::showBox(request);
+    return kydInterfaceError;
+}
+
+bool isRam(const std::string& type) {
+    return type.size() == 4 && type.compare(0, 3, "RAM") == 0 && type[3] >= '1' && type[3] <= '5';
+}
+
+}  // namespace
+
+InterfaceFile InterfaceFile::read(const std::string& file) {
+    InterfaceFile f;
+    f.type = upperText(key(file, "Type"));
+    f.database = key(file, "Database");
+    f.table = key(file, "Table");
+    f.source = key(file, "Source");
+    f.parField = key(file, "ParField");
+    f.locField = key(file, "LocField");
+    f.dateField = key(file, "DateField");
+    f.timField = key(file, "TimField");
+    f.valField = key(file, "ValField");
+    return f;
+}
+
+TableLayout layoutOf(const std::string& type) {
+    if (type == "TABULAR") return TableLayout::Tabular;
+    if (type == "MATRIXPAR") return TableLayout::MatrixPar;
+    if (type == "MATRIXLOC") return TableLayout::MatrixLoc;
+    if (type == "MATRIXTIM") return TableLayout::MatrixTim;
+    if (type == "PLUS_TABULAR") return TableLayout::PlusTabular;
+    if (isRam(type)) return TableLayout::Ram;
+    if (type == "ZR") return TableLayout::ZR;
+    return TableLayout::Other;
+}
+
+TableLayout InterfaceFile::layout() const { return layoutOf(type); }
+
+std::vector<std::string> InterfaceFile::valFieldList() const {
+    return splitList(valField, ",", true);
+}
+
+KydError funGetParKyd(const std::string& file, std::vector<std::string>& names,
+                      TableReader& reader) {
+    const InterfaceFile f = InterfaceFile::read(file);
+    switch (f.layout()) {
+        case TableLayout::Tabular:
+        case TableLayout::MatrixLoc:
+        case TableLayout::MatrixTim:
+            if (anyEmpty({&f.parField, &f.database, &f.table, &f.source}))
+                return kydRequiredItemMissing;
+            return reader.funGetDistinctMDB(names, f.tableSource(), f.parField);
+        case TableLayout::MatrixPar:
+            if (anyEmpty({&f.valField, &f.database, &f.table, &f.source}))
+                return kydRequiredItemMissing;
+            names = f.valFieldList();
+            return kydOkay;
+        case TableLayout::ZR:
+            return unsupportedZR();
+        default:
+            return kydInterfaceError;
+    }
+}
+
+KydError funGetLocKyd(const std::string& file, std::vector<std::string>& names,
+                      TableReader& reader) {
+    const InterfaceFile f = InterfaceFile::read(file);
+    switch (f.layout()) {
+        case TableLayout::Tabular:
+        case TableLayout::MatrixPar:
+        case TableLayout::MatrixTim:
+        case TableLayout::PlusTabular:
+            if (anyEmpty({&f.locField, &f.database, &f.table, &f.source}))
+                return kydRequiredItemMissing;
+            return reader.funGetDistinctSortedMDB(names, f.tableSource(), f.locField);
+        case TableLayout::MatrixLoc:
+        case TableLayout::Ram:
+            if (anyEmpty({&f.valField, &f.database, &f.table, &f.source}))
+                return kydRequiredItemMissing;
+            names = f.valFieldList();
+            return kydOkay;
+        case TableLayout::ZR:
+            return unsupportedZR();
+        default:
+            return kydUnknownFileType;
+    }
+}
+
+KydError funGetTimKyd(const std::string& file, std::vector<double>& times, TableReader& reader) {
+    const InterfaceFile f = InterfaceFile::read(file);
+    switch (f.layout()) {
+        case TableLayout::Tabular:
+        case TableLayout::MatrixPar:
+        case TableLayout::MatrixLoc:
+            if (anyEmpty({&f.dateField, &f.database, &f.table, &f.source}))
+                return kydRequiredItemMissing;
+            return reader.funGetTimMDB(times, f.tableSource(), f.dateField, f.timField);
+        case TableLayout::MatrixTim:
+            if (anyEmpty({&f.valField, &f.database, &f.table, &f.source}))
+                return kydRequiredItemMissing;
+            for (const std::string& item : f.valFieldList()) {
+                const auto date = platform::runtime::parseDate(item);
+                if (!date) throw std::runtime_error("Type mismatch");
+                times.push_back(*date);
+            }
+            return kydOkay;
+        case TableLayout::ZR:
+            return unsupportedZR();
+        default:
+            return kydUnknownFileType;
+    }
+}
+
+KydError funGetValKyd(const std::string& file, const ValueSelection& selection, ValueArray& values,
+                      TableReader& reader) {
+    const InterfaceFile f = InterfaceFile::read(file);
+    switch (f.layout()) {
+        case TableLayout::Tabular:
+            if (anyEmpty({&f.parField, &f.locField, &f.dateField, &f.valField, &f.database,
+                          &f.table, &f.source}))
+                return kydRequiredItemMissing;
+            return reader.funGetValMDB(selection, values, f.tableSource(), f.parField, f.locField,
+                                       f.dateField, f.timField, f.valField);
+        case TableLayout::MatrixLoc:
+            if (anyEmpty(
+                    {&f.parField, &f.dateField, &f.valField, &f.database, &f.table, &f.source}))
+                return kydRequiredItemMissing;
+            return reader.funGetValMDB_Loc(selection, values, f.tableSource(), f.parField,
+                                           f.dateField, f.timField);
+        case TableLayout::MatrixPar:
+            if (anyEmpty(
+                    {&f.locField, &f.dateField, &f.valField, &f.database, &f.table, &f.source}))
+                return kydRequiredItemMissing;
+            return reader.funGetValMDB_Par(selection, values, f.tableSource(), f.locField,
+                                           f.dateField, f.timField);
+        case TableLayout::ZR:
+            return unsupportedZR();
+        default:
+            return kydUnknownFileType;
+    }
+}
+
+}  // namespace kyd::dataset
