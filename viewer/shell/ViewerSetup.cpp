@@ -4,6 +4,7 @@
 #include "platform/messages/MessageService.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/system/ProgramPaths.h"
+#include "viewer/dataset/DatasetHooks.h"
 #include "viewer/plt/PltHooks.h"
 #include "viewer/plt/PltLibrary.h"
 #include "viewer/plt/TvoError.h"
@@ -70,6 +71,7 @@ void installViewerParts() {
     d.initDataLibrary = initDataLibrary;
     d.fileType = [](const std::string& file) { return kydInstance().funTypeOfFile(file); };
     d.fileInfo = fileInfo;
+    kyd::dataset::datasetHooks().helpFile = [] { return programState().helpFile; };
 }
 
 }  // namespace kyd::shell

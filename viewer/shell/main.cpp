@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QUrl>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +15,9 @@
 #include "platform/qt/QtMessageService.h"
 #include "viewer/shell/CommandLine.h"
 #include "viewer/shell/DebugLog.h"
+#include "viewer/shell/Dispatch.h"
 #include "viewer/shell/EndProgram.h"
+#include "viewer/shell/FileListing.h"
 #include "viewer/shell/ProgramState.h"
 #include "viewer/shell/Session.h"
 #include "viewer/shell/Utilities.h"
@@ -38,6 +42,8 @@ const char* const kUsage =
     "  /NUMID             numeric location identifiers in database exports\n"
     "  /CONVERT:TARGET    export all data of the files to TARGET and end\n"
     "  /CONVSEL:TARGET    export the selection stored in the settings file\n"
+    "  --list FILE...     print type, information, parameters, locations and time\n"
+    "                     steps of each file (tab-separated) and end\n"
     "  --help, --version  print this text or the version and end\n"
     "\n"
     "Per data file: /l lines, /m markers, /lm lines and markers; /ali:FILE alias file.\n"
@@ -76,6 +82,14 @@ int main(int argc, char** argv) {
             std::printf("Kyd_View %d.%02d\n", KYD_VERSION_MAJOR, KYD_VERSION_MINOR);
             return 0;
         }
+    }
+
+    if (!args.empty() && args[0] == "--list") {
+        std::setlocale(LC_ALL, "");
+        kyd::shell::setUnattended(true);
+        kyd::shell::installViewerParts();
+        if (!kyd::shell::shellDispatch().initDataLibrary()) return 1;
+        return kyd::shell::listFiles({args.begin() + 1, args.end()}, std::cout, std::cerr);
     }
 
     bool batchAction = false;

@@ -1,0 +1,67 @@
+// Tests of "--list": the listing of data files for batch users.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "ShellTestSupport.h"
+#include "viewer/plt/PltLibrary.h"
+#include "viewer/shell/FileListing.h"
+
+using namespace kyd::shell;
+
+namespace {
+const std::filesystem::path kSamples =
+    std::filesystem::path(__FILE__).parent_path() / "../../../samples/data";
+
+struct ListingFixture : ::testing::Test {
+    void SetUp() override {
+        test::resetShell();
+        ASSERT_TRUE(kyd::plt::InitLibrary(KYD_BIN_DIR, ""));
+    }
+    int list(const std::vector<std::string>& files) {
+        out.str({});
+        err.str({});
+        return listFiles(files, out, err);
+    }
+    std::ostringstream out, err;
+};
+}  // namespace
+
+TEST_F(ListingFixture, HistoryAndMapFiles) {
+    ASSERT_EQ(list({(kSamples / "river.his").string(), (kSamples / "river.map").string()}), 0)
+        << err.str();
+    const std::string text = out.str();
+    for (const char* line : {"type\this\n", "info\tRiver water quality simulation\n",
+                             "parameter\t3\tOxygen (mg/l)\n", "location\t1\tRIVER_0\n",
+                             "time\t1\t2026-06-01 00:00:00\n", "time\t169\t2026-06-08 00:00:00\n",
+                             "type\tmap\n", "location\t60\tsegment 60\n", "equidistant\tTrue\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_TRUE(err.str().empty());
+}
+
+TEST_F(ListingFixture, FixedFormatFile) {
+    test::TempDir dir;
+    auto field = [](std::string s, size_t width) { return s.append(width - s.size(), ' '); };
+    std::string content = "Test run\n\nheader\n";
+    content += field("Oxygen", 20) + field("Station A", 20) + field("2026-06-01 00:00:00", 19) + "7.5\n";
+    content += field("Oxygen", 20) + field("Station A", 20) + field("2026-06-01 06:00:00", 19) + "7.1\n";
+    std::string file = dir.write("t.fix", content);
+    ASSERT_EQ(list({file}), 0) << err.str();
+    EXPECT_NE(out.str().find("info\tTest run\nparameter\t1\tOxygen\nlocation\t1\tStation A\n"
+                             "time\t1\t2026-06-01 00:00:00\ntime\t2\t2026-06-01 06:00:00\n"),
+              std::string::npos)
+        << out.str();
+}
+
+TEST_F(ListingFixture, FailuresGoToStandardErrorWithTheCodeText) {
+    test::TempDir dir;
+    std::string text = dir.write("garbage.his", "this is no history file at all");
+    EXPECT_EQ(list({dir.file("missing.his"), text, dir.write("x.abc", "x")}), 1);
+    EXPECT_NE(err.str().find("missing.his: File does not exist"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("garbage.his: File is not of indicated type"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("x.abc: Unable to determine filetype"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(list({}), 2);
+}
