@@ -27,6 +27,22 @@ std::string timeText(double value) {
     return buf;
 }
 
+// One item a line: backslashes, tabs and line breaks inside names are escaped.
+std::string escaped(const std::string& text) {
+    std::string r;
+    r.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\\': r += "\\\\"; break;
+            case '\t': r += "\\t"; break;
+            case '\n': r += "\\n"; break;
+            case '\r': r += "\\r"; break;
+            default: r += c;
+        }
+    }
+    return r;
+}
+
 void splitLines(const std::string& text, std::vector<std::string>& lines) {
     lines.clear();
     size_t start = 0;
@@ -63,16 +79,16 @@ public:
         if (auto code = kyd.funGetInfo(file_, info)) return fail(code);
         std::vector<std::string> lines;
         splitLines(info, lines);
-        for (const std::string& line : lines) out_ << "info\t" << line << '\n';
+        for (const std::string& line : lines) out_ << "info\t" << escaped(line) << '\n';
 
         kyd::dataset::StringList names;
         kyd::dataset::IntList codes;
         if (auto code = kyd.funGetPar(file_, names, codes, false)) return fail(code);
         for (int32_t i = names.lower; i <= names.upper(); ++i)
-            out_ << "parameter\t" << codes[i] << '\t' << names[i] << '\n';
+            out_ << "parameter\t" << codes[i] << '\t' << escaped(names[i]) << '\n';
         if (auto code = kyd.funGetLoc(file_, names, codes, false)) return fail(code);
         for (int32_t i = names.lower; i <= names.upper(); ++i)
-            out_ << "location\t" << codes[i] << '\t' << names[i] << '\n';
+            out_ << "location\t" << codes[i] << '\t' << escaped(names[i]) << '\n';
 
         kyd::dataset::DoubleList times;
         bool equidistant = false;

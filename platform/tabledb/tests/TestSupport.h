@@ -44,9 +44,9 @@ inline std::string readFile(const std::filesystem::path& file) {
 
 // The fixture database of the desktop database program, copied into `folder`.
 inline std::filesystem::path copyFixture(const TempFolder& folder) {
+    // A copy of the shared test database is kept beside the tests.
     const std::filesystem::path source =
-        std::filesystem::path(KYD_TEST_DATA_DIR).parent_path().parent_path().parent_path().parent_path().parent_path() /
-        "shared" / "fixtures" / "DateTestDatabase.mdb";
+        std::filesystem::path(KYD_TEST_DATA_DIR) / "DateTestDatabase.mdb";
     const auto target = folder / "DateTestDatabase.mdb";
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::permissions(target, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);

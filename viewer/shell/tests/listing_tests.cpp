@@ -65,3 +65,22 @@ TEST_F(ListingFixture, FailuresGoToStandardErrorWithTheCodeText) {
         << err.str();
     EXPECT_EQ(list({}), 2);
 }
+
+TEST_F(ListingFixture, InterfaceFileOnADatabaseOfTheDesktopProgram) {
+    test::TempDir dir;
+    namespace fs = std::filesystem;
+    const fs::path fixture = fs::path(__FILE__).parent_path() /
+                             "../../../platform/tabledb/tests/data/DateTestDatabase.mdb";
+    fs::copy_file(fixture, dir.path() / "dates.mdb");
+    std::string kyd = dir.write("dates.kyd",
+                                "[General]\nType=TABULAR\nDatabase=" + dir.file("dates.mdb") +
+                                    "\nTable=DateTest\nSource=;\nParField=ShortTextCol\n"
+                                    "LocField=LongTextCol\nDateField=DateTimeCol\nValField=IDCol\n"
+                                    "Info=Dates\n");
+    ASSERT_EQ(list({kyd}), 0) << err.str();
+    const std::string text = out.str();
+    for (const char* line : {"type\tkyd\n", "info\tDates\n", "parameter\t1\tHello\n",
+                             "location\t3\tNew line\\r\\nin field\n", "time\t2\t9999-01-01 00:00:00\n",
+                             "time\t3\t1898-01-01 00:00:00\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
