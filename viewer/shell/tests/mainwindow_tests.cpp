@@ -72,6 +72,16 @@ TEST_F(WindowFixture, CaptionAndPlacementWrittenBackWithOneDecimal) {
     EXPECT_EQ(written("Options", "NumericSort"), "<none>");  // item 12 disabled
 }
 
+TEST_F(WindowFixture, SmallWindowSpringsBackAndIsArranged) {
+    start("[Window]\nHeight=5\nWidth=30\n");  // below the minimum height
+    const int dpi = window->logicalDpiY();
+    EXPECT_GE(window->frameGeometry().height(), 6000 * dpi / 1440 - 1);
+    QRect list = window->lstParametersNotSorted->geometry();
+    EXPECT_GT(list.height(), 0);
+    EXPECT_GT(window->cmd3dExit->y(), window->pnl3dContentsSelector->y() + list.bottom());
+    EXPECT_EQ(window->cmd3dGraph->x(), window->lblParameters->x());
+}
+
 TEST_F(WindowFixture, MaximisedWindowKeepsTheOldRectangle) {
     start("[Window]\nLeft=33.3\nTop=1.5\nWidth=50\nHeight=40\nState=2\n");
     EXPECT_THROW(subEndProgram(), ProgramEnded);

@@ -361,8 +361,8 @@ void frmKyd_View::Form_Load(const std::string& commandLine) {
     state.maxListLength = 2147483647;
     // 11
     state.loading = false;
-    arrange();
     startUpDone = true;
+    arrange();
     // 12
     bool hasFiles = false;
     step([&] { hasFiles = subParseCommandline(commandLine, false); });
