@@ -1,7 +1,9 @@
 // The sample results as history and map files, written through libzevozuv.
 #include "samples/PltSampleWriter.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "platform/zevozuv/zevozuv.h"
@@ -38,7 +40,24 @@ void addDescriptions(int32_t handle, int32_t kind, const std::vector<std::string
     checked(TVOFPLTADDDESCRIPTIONS(&handle, &kind, &n, block.data(), width), "Adding descriptions");
 }
 
+// The library names the description file after the data file.
+std::string descriptionsOf(const std::string& dataFile) { return dataFile + ".dsc"; }
+
 }  // namespace
+
+PltSampleWriter::PendingPair::PendingPair(const std::string& target) : data(target) {
+    std::filesystem::remove(descriptionsOf(temporary()));
+}
+
+PltSampleWriter::PendingPair::~PendingPair() {
+    std::error_code ec;
+    std::filesystem::remove(descriptionsOf(temporary()), ec);
+}
+
+void PltSampleWriter::PendingPair::commit() {
+    data.commit();
+    std::filesystem::rename(descriptionsOf(temporary()), descriptionsOf(data.target().string()));
+}
 
 PltSampleWriter::PltSampleWriter(std::string folder) : folder_(std::move(folder)) {}
 
@@ -62,20 +81,22 @@ void PltSampleWriter::begin(const SampleLayout& layout) {
     int32_t type = 2;
     double start = layout.startJulian, end = layout.endJulian;
 
-    const std::string his = folder_ + "/river.his";
+    his_ = std::make_unique<PendingPair>(folder_ + "/river.his");
+    const std::string his = his_->temporary();
     hisHandle_ =
         checked(TVOFPLTDEFINE_5A(his.c_str(), static_cast<int32_t>(his.size()), runIds.data(),
                                  runIdWidth, &type, &nPars_, pars.data(), parWidth, &nStations_,
                                  ids.data(), locs.data(), locWidth, &start, &end),
-                "Defining " + his);
+                "Defining " + his_->data.target().string());
     addDescriptions(hisHandle_, 1, layout.parameterDescriptions);
     addDescriptions(hisHandle_, 2, layout.stationDescriptions);
 
-    const std::string map = folder_ + "/river.map";
+    map_ = std::make_unique<PendingPair>(folder_ + "/river.map");
+    const std::string map = map_->temporary();
     mapHandle_ = checked(
         TVOFPLTDEFINE_14A(map.c_str(), static_cast<int32_t>(map.size()), runIds.data(), runIdWidth,
                           &type, &nPars_, pars.data(), parWidth, &nSegments_, &start, &end),
-        "Defining " + map);
+        "Defining " + map_->data.target().string());
     addDescriptions(mapHandle_, 1, layout.parameterDescriptions);
     addDescriptions(mapHandle_, 2, layout.segmentDescriptions);
 }
@@ -95,6 +116,8 @@ void PltSampleWriter::finish() {
     hisHandle_ = 0;
     checked(TVOFPLTCLOSE(&mapHandle_), "Closing the map file");
     mapHandle_ = 0;
+    his_->commit();
+    map_->commit();
 }
 
 }  // namespace kyd::samples

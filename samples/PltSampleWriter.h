@@ -1,10 +1,13 @@
 // Writes the sample results as a history file (stations) and a map file (segments) through
-// libzevozuv's define and put operations, with descriptions in the companion files.
+// libzevozuv's define and put operations, with descriptions in the companion files. The files
+// are written under temporary names and replace the previous ones only when complete.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "samples/PendingFile.h"
 #include "samples/SampleWriter.h"
 
 namespace kyd::samples {
@@ -20,7 +23,19 @@ class PltSampleWriter : public SampleWriter {
     void finish() override;
 
   private:
+    // A data file and its description file "<data file>.dsc".
+    struct PendingPair {
+        explicit PendingPair(const std::string& target);
+        ~PendingPair();
+        void commit();
+        std::string temporary() const { return data.temporary().string(); }
+
+        PendingFile data;
+    };
+
     std::string folder_;
+    std::unique_ptr<PendingPair> his_;
+    std::unique_ptr<PendingPair> map_;
     int32_t nPars_ = 0;
     int32_t nStations_ = 0;
     int32_t nSegments_ = 0;

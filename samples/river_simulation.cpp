@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "samples/DatabaseSampleWriter.h"
+#include "samples/DbfSampleWriter.h"
+#include "samples/FixedFormatSampleWriter.h"
 #include "samples/PltSampleWriter.h"
 #include "samples/RiverModel.h"
 #include "samples/SampleWriter.h"
@@ -46,6 +49,9 @@ int main(int argc, char** argv) {
     try {
         std::vector<std::unique_ptr<SampleWriter>> writers;
         writers.push_back(std::make_unique<PltSampleWriter>(folder));
+        writers.push_back(std::make_unique<FixedFormatSampleWriter>(folder));
+        writers.push_back(std::make_unique<DbfSampleWriter>(folder));
+        writers.push_back(std::make_unique<DatabaseSampleWriter>(folder));
 
         const SampleLayout layout = layoutOf();
         for (auto& writer : writers) writer->begin(layout);
