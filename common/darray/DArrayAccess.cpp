@@ -11,6 +11,7 @@
 #include "common/strings/StringX.h"
 #include "common/strings/TextCodec.h"
 #include "platform/com/ComError.h"
+#include "platform/text/Cp1252.h"
 
 namespace kyd::vitrum {
 
@@ -59,11 +60,11 @@ Variant DArray::readElement(std::int32_t i) {
             std::u16string chars;
             for (std::int32_t k = 0; k < maxStringLength_; ++k) {
                 const char16_t c = unicode_ ? static_cast<char16_t>(p[2 * k] | (p[2 * k + 1] << 8))
-                                            : text::ansiToWide(p[k]);
+                                            : platform::text::cp1252ToUtf16(p[k]);
                 if (c == 0) break;
                 chars += c;
             }
-            std::string out = text::fromUtf16(chars);
+            std::string out = platform::text::utf16ToUtf8(chars);
             if (!nullTerminated_) out.resize(text::trimRight(out).size());
             return out;
         }
@@ -109,7 +110,7 @@ void DArray::writeElement(std::int32_t i, const Variant& value) {
                 const std::size_t size = fixedStringBytes();
                 const std::size_t offset = static_cast<std::size_t>(i) * size;
                 if (offset + size > bytes_.size()) break;
-                std::u16string chars = text::toUtf16(textValue);
+                std::u16string chars = platform::text::utf8ToUtf16(textValue);
                 const std::size_t length = static_cast<std::size_t>(maxStringLength_);
                 if (nullTerminated_) {
                     chars.resize(std::min(chars.size(), length - 1));
@@ -123,7 +124,7 @@ void DArray::writeElement(std::int32_t i, const Variant& value) {
                         p[2 * k] = static_cast<unsigned char>(chars[k] & 0xFF);
                         p[2 * k + 1] = static_cast<unsigned char>(chars[k] >> 8);
                     } else {
-                        p[k] = text::wideToAnsi(chars[k]);
+                        p[k] = platform::text::utf16ToCp1252(chars[k]);
                     }
                 }
                 break;

@@ -3,8 +3,8 @@
 
 #include "common/darray/DArray.h"
 #include "common/files/File.h"
-#include "common/strings/TextCodec.h"
 #include "platform/com/ComError.h"
+#include "platform/text/Cp1252.h"
 
 namespace kyd::vitrum {
 
@@ -47,7 +47,7 @@ void DArray::Load(const Variant& source) {
                         std::string raw(static_cast<std::size_t>(length[0] | (length[1] << 8)), '\0');
                         in->read(raw.data(), static_cast<std::streamsize>(raw.size()));
                         raw.resize(static_cast<std::size_t>(in->gcount()));
-                        s = text::fromAnsi(raw);
+                        s = platform::text::cp1252ToUtf8(raw);
                         if (!*in) break;
                     }
                 }

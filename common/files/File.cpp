@@ -21,6 +21,7 @@
 #include "platform/com/ComError.h"
 #include "platform/runtime/DateValue.h"
 #include "platform/system/ProgramPaths.h"
+#include "platform/text/Cp1252.h"
 
 namespace fs = std::filesystem;
 
@@ -50,31 +51,13 @@ std::string joinPath(const std::string& dir, const std::string& name, char separ
     return dir + separator + name;
 }
 
-bool validUtf8(const std::string& s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int extra;
-        if (c < 0x80) extra = 0;
-        else if ((c & 0xE0) == 0xC0) extra = 1;
-        else if ((c & 0xF0) == 0xE0) extra = 2;
-        else if ((c & 0xF8) == 0xF0) extra = 3;
-        else return false;
-        for (int k = 1; k <= extra; ++k)
-            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 // Text as stored: the code page when every character has a place in it (what
 // files written on Windows hold), else UTF-8 so that nothing is lost.
 std::string encodeText(const std::string& text) {
-    const std::string ansi = text::toAnsi(text);
-    if (text::fromAnsi(ansi) == text) return ansi;
+    const std::string ansi = platform::text::utf8ToCp1252(text);
+    if (platform::text::cp1252ToUtf8(ansi) == text) return ansi;
     return text;
 }
-
-std::string decodeText(const std::string& bytes) { return validUtf8(bytes) ? bytes : text::fromAnsi(bytes); }
 
 }  // namespace
 
@@ -323,7 +306,7 @@ std::string File::Text() {
     std::ifstream in(nativePath(Path()), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    return decodeText(bytes.str());
+    return platform::text::textToUtf8(bytes.str());
 }
 
 void File::setText(const std::string& text) {
@@ -400,7 +383,7 @@ std::shared_ptr<StringX> File::LineAtCursor(bool MoveToNextLineAfterOperation) {
             std::string text;
             if (!std::getline(in_, text)) text.clear();
             if (!text.empty() && text.back() == '\r') text.pop_back();
-            line.setValue(decodeText(text));
+            line.setValue(platform::text::textToUtf8(text));
             ++linesProcessed_;
         }
     } else if (mode_ == 2 && linesProcessed_ != 999999) {

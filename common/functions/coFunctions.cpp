@@ -15,6 +15,7 @@
 #include "platform/com/Collection.h"
 #include "platform/com/ComError.h"
 #include "platform/runtime/DateValue.h"
+#include "platform/text/Cp1252.h"
 
 namespace kyd::vitrum {
 
@@ -110,7 +111,7 @@ std::shared_ptr<RegistryKey> coFunctions::AppPathRegistryKey(const std::string& 
 }
 
 PlainArray coFunctions::ToFs(const std::string& s, std::int32_t Size) {
-    std::string bytes = text::toAnsi(s);
+    std::string bytes = platform::text::utf8ToCp1252(s);
     if (Size >= 0) bytes.resize(static_cast<std::size_t>(Size), ' ');
     PlainArray out(com::VarType::Byte, {{0, static_cast<std::int32_t>(bytes.size() + 1)}});
     std::memcpy(out.data(), bytes.data(), bytes.size());
@@ -128,7 +129,7 @@ std::string coFunctions::FromFs(const PlainArray& s) {
     }
     const auto zero = bytes.find('\0');
     if (zero != std::string::npos) bytes.resize(zero);
-    return std::string(text::trim(text::fromAnsi(bytes)));
+    return std::string(text::trim(platform::text::cp1252ToUtf8(bytes)));
 }
 
 bool coFunctions::isNumber(const Variant& v) {

@@ -9,6 +9,7 @@
 #include "common/strings/TextCodec.h"
 #include "platform/com/ComError.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/text/Cp1252.h"
 
 namespace kyd::vitrum {
 
@@ -92,7 +93,7 @@ void DateTimeX::setValue(const com::Variant& value, const std::string& format) {
                 readWithFormat(text, format);
             } else {
                 bool hasLetter = false;
-                for (char16_t c : text::toUtf16(text)) hasLetter = hasLetter || isLetter(c);
+                for (char16_t c : platform::text::utf8ToUtf16(text)) hasLetter = hasLetter || isLetter(c);
                 if (hasLetter) {
                     readText(text);
                 } else if (text::isNumericText(text)) {
@@ -122,7 +123,7 @@ void DateTimeX::readText(const std::string& input) {
         serial_ = *d;
         return;
     }
-    std::u16string text = text::toUtf16(input);
+    std::u16string text = platform::text::utf8ToUtf16(input);
     // Time-zone words are blanked out.
     for (const char16_t* zone : {u"met", u"utm", u"gmt"}) {
         for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
@@ -145,8 +146,8 @@ void DateTimeX::readText(const std::string& input) {
         return;
     }
     text.replace(first, std::min(length, text.size() - first),
-                 text::toUtf16(std::string(rt::monthAbbreviation(month))));
-    if (auto d = rt::parseDate(text::fromUtf16(text))) serial_ = *d;
+                 platform::text::utf8ToUtf16(std::string(rt::monthAbbreviation(month))));
+    if (auto d = rt::parseDate(platform::text::utf16ToUtf8(text))) serial_ = *d;
 }
 
 void DateTimeX::readWithFormat(const std::string& text, const std::string& formatText) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/strings/TextCodec.h"
+#include "platform/text/Cp1252.h"
 
 namespace kyd::vitrum::text {
 
@@ -55,8 +56,8 @@ bool matchOne(const std::u16string& pat, std::size_t p, char16_t c, std::size_t&
 }  // namespace
 
 bool like(std::string_view textUtf8, std::string_view patternUtf8) {
-    const std::u16string text = toUtf16(textUtf8);
-    const std::u16string pat = toUtf16(patternUtf8);
+    const std::u16string text = platform::text::utf8ToUtf16(textUtf8);
+    const std::u16string pat = platform::text::utf8ToUtf16(patternUtf8);
     std::size_t t = 0, p = 0;
     std::size_t starP = std::u16string::npos, starT = 0;
     while (t < text.size()) {

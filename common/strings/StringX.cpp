@@ -6,6 +6,7 @@
 #include "common/darray/DArray.h"
 #include "common/strings/TextCodec.h"
 #include "platform/com/ComError.h"
+#include "platform/text/Cp1252.h"
 
 namespace kyd::vitrum {
 
@@ -49,14 +50,14 @@ std::string StringX::Value(std::int32_t Pos, std::int32_t Length) {
     if (p > length_) return {};
     std::int32_t n = length_ - p + 1;
     if (Length < 1000000) n = std::min(n, std::max(Length, 0));
-    return text::fromUtf16(std::u16string_view(buffer_).substr(p - 1, n));
+    return platform::text::utf16ToUtf8(std::u16string_view(buffer_).substr(p - 1, n));
 }
 
 std::string StringX::Left(std::int32_t Length) {
     ensureWide();
     const auto n = std::clamp(Length, 0, MaxLength());
     auto view = std::u16string_view(buffer_).substr(0, n);
-    return text::fromUtf16(view);
+    return platform::text::utf16ToUtf8(view);
 }
 
 void StringX::writeAt(const std::u16string& v, std::int32_t pos) {
@@ -135,7 +136,7 @@ void StringX::replace(const std::u16string& v, std::int32_t pos, std::int32_t le
 void StringX::setValue(const com::Variant& v, std::int32_t Pos, std::int32_t Length,
                        const std::string& Find, std::int32_t Count, bool WholeWordOnly) {
     ensureWide();
-    const std::u16string value = text::toUtf16(v.isNull() ? std::string() : v.toString());
+    const std::u16string value = platform::text::utf8ToUtf16(v.isNull() ? std::string() : v.toString());
     if (Find.empty()) {
         if (Pos < 0) {
             length_ = 0;
@@ -143,32 +144,32 @@ void StringX::setValue(const com::Variant& v, std::int32_t Pos, std::int32_t Len
         }
         writeAt(value, std::max(Pos, 1));
     } else {
-        replace(value, Pos < 0 ? 1 : Pos, Length, text::toUtf16(Find), Count, WholeWordOnly);
+        replace(value, Pos < 0 ? 1 : Pos, Length, platform::text::utf8ToUtf16(Find), Count, WholeWordOnly);
     }
 }
 
 void StringX::Append(const com::Variant& v) {
     ensureWide();
-    writeAt(text::toUtf16(v.isNull() ? std::string() : v.toString()), length_ + 1);
+    writeAt(platform::text::utf8ToUtf16(v.isNull() ? std::string() : v.toString()), length_ + 1);
 }
 
 std::string StringX::Trimmed() {
     ensureWide();
-    return text::fromUtf16(text::trim(std::u16string_view(buffer_).substr(0, length_)));
+    return platform::text::utf16ToUtf8(text::trim(std::u16string_view(buffer_).substr(0, length_)));
 }
 
 void StringX::Trim() { setValue(Trimmed()); }
 
 std::int32_t StringX::PosSubString(const std::string& SubString) {
     ensureWide();
-    const std::int32_t at = find(text::toUtf16(SubString), 0);
+    const std::int32_t at = find(platform::text::utf8ToUtf16(SubString), 0);
     if (at < 0 || at + 1 > length_) return 0;
     return at + 1;
 }
 
 std::int32_t StringX::LastPosSubString(const std::string& SubString) {
     ensureWide();
-    const auto what = text::toUtf16(SubString);
+    const auto what = platform::text::utf8ToUtf16(SubString);
     std::int32_t last = 0;
     std::size_t from = 0;
     for (;;) {
@@ -205,7 +206,7 @@ char* StringX::AddressNarrowChar(std::int32_t Pos) {
     if (!narrow_) {
         narrowCopy_.assign(buffer_.size(), '\0');
         for (std::size_t i = 0; i < buffer_.size(); ++i)
-            narrowCopy_[i] = static_cast<char>(text::wideToAnsi(buffer_[i]));
+            narrowCopy_[i] = static_cast<char>(platform::text::utf16ToCp1252(buffer_[i]));
         narrow_ = true;
     }
     if (Pos < 1 || static_cast<std::size_t>(Pos) > narrowCopy_.size())
@@ -217,7 +218,7 @@ void StringX::ConvertNarrowToWide() {
     if (!narrow_) return;
     narrow_ = false;
     for (std::size_t i = 0; i < buffer_.size() && i < narrowCopy_.size(); ++i)
-        buffer_[i] = text::ansiToWide(static_cast<unsigned char>(narrowCopy_[i]));
+        buffer_[i] = platform::text::cp1252ToUtf16(static_cast<unsigned char>(narrowCopy_[i]));
     const std::int32_t max = MaxLength();
     const auto zero = narrowCopy_.find('\0');
     narrowCopy_.clear();

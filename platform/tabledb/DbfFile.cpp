@@ -1,10 +1,10 @@
 // dBase table files through shapelib's DBF routines, with the header checked first.
 #include "platform/tabledb/DbfFile.h"
 
-#include "platform/tabledb/Cp1252.h"
 #include "platform/tabledb/DateCodec.h"
 #include "platform/tabledb/DbErrors.h"
 #include "platform/tabledb/StoreDatabase.h"
+#include "platform/text/Cp1252.h"
 
 #include <shapefil.h>
 
@@ -157,7 +157,7 @@ StoredValue decode(const DbfField& f, std::string_view raw, bool utf8) {
             std::string s(raw);
             while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
             if (s.empty()) return std::monostate{};
-            return utf8 ? s : cp1252::toUtf8(s);
+            return utf8 ? s : platform::text::cp1252ToUtf8(s);
         }
         case 'N': case 'F': {
             const std::string s = trim(raw);
@@ -194,7 +194,7 @@ StoredValue decode(const DbfField& f, std::string_view raw, bool utf8) {
         default: {
             const std::string s = trim(raw);
             if (s.empty()) return std::monostate{};
-            return utf8 ? s : cp1252::toUtf8(s);
+            return utf8 ? s : platform::text::cp1252ToUtf8(s);
         }
     }
 }
@@ -214,7 +214,7 @@ DbfReader::DbfReader(const std::filesystem::path& file) : file_(file) {
     utf8_ = isUtf8CodePage(DBFGetCodePage(handle));
     fields_ = std::move(h.fields);
     if (!utf8_)
-        for (auto& f : fields_) f.def.name = cp1252::toUtf8(f.def.name);
+        for (auto& f : fields_) f.def.name = platform::text::cp1252ToUtf8(f.def.name);
     records_ = std::min<std::size_t>(h.records, static_cast<std::size_t>(std::max(0, DBFGetRecordCount(handle))));
     recordLength_ = h.recordLength;
 }
@@ -241,7 +241,7 @@ std::vector<DbfField> dbfLayout(const std::vector<FieldDef>& fields) {
     for (const auto& def : fields) {
         DbfField f;
         f.def = def;
-        const std::string encoded = cp1252::fromUtf8(def.name);
+        const std::string encoded = platform::text::utf8ToCp1252(def.name);
         if (encoded.empty() || encoded.size() > 10)
             errors::raise(errors::invalidArgument, "Invalid argument: '" + def.name +
                                                        "' is not a valid dBase field name (1 to 10 characters).");
@@ -277,7 +277,7 @@ void createDbf(const std::filesystem::path& file, const std::vector<DbfField>& l
     if (!handle) errors::raise(errors::cannotOpen, "Cannot create the table file '" + file.string() + "'.");
     bool ok = true;
     for (const auto& f : layout)
-        ok = ok && DBFAddNativeFieldType(handle, cp1252::fromUtf8(f.def.name).c_str(), f.type, f.width,
+        ok = ok && DBFAddNativeFieldType(handle, platform::text::utf8ToCp1252(f.def.name).c_str(), f.type, f.width,
                                          f.decimals) >= 0;
     stampToday(handle);
     DBFClose(handle);
@@ -339,7 +339,7 @@ void DbfAppender::append(const std::vector<StoredValue>& row) {
         bool right = false;
         switch (f.type) {
             case 'C': {
-                text = std::holds_alternative<std::string>(v) ? cp1252::fromUtf8(std::get<std::string>(v)) : std::string();
+                text = std::holds_alternative<std::string>(v) ? platform::text::utf8ToCp1252(std::get<std::string>(v)) : std::string();
                 if (text.size() > static_cast<std::size_t>(f.width)) text.resize(static_cast<std::size_t>(f.width));
                 break;
             }

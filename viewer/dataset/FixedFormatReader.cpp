@@ -11,6 +11,7 @@
 #include "platform/runtime/DateParse.h"
 #include "platform/runtime/DateValue.h"
 #include "platform/runtime/NumberFormat.h"
+#include "platform/text/Cp1252.h"
 #include "viewer/dataset/DatasetText.h"
 #include "viewer/dataset/NameLookup.h"
 #include "viewer/dataset/TextFileLines.h"
@@ -92,12 +93,12 @@ FixedFormatLine splitFixedFormatLine(std::string_view line) {
     FixedFormatLine fields;
     std::string converted;
     if (!isAscii(line)) {
-        converted = plt::textToUtf8(line);
+        converted = platform::text::textToUtf8(line);
         line = converted;
     }
-    fields.parameter = trimText(characters(line, 0, 20));
-    fields.location = trimText(characters(line, 20, 20));
-    fields.dateTime = trimText(characters(line, 40, 19));
+    fields.parameter = plt::trimBlanks(characters(line, 0, 20));
+    fields.location = plt::trimBlanks(characters(line, 20, 20));
+    fields.dateTime = plt::trimBlanks(characters(line, 40, 19));
     fields.value = std::string(characters(line, 59, std::string_view::npos));
     return fields;
 }

@@ -7,18 +7,21 @@
 #include "platform/messages/MessageService.h"
 #include "platform/runtime/DateParse.h"
 #include "platform/system/ProgramPaths.h"
-#include "viewer/dataset/DatasetFiles.h"
+#include "platform/text/Cp1252.h"
 #include "viewer/dataset/DatasetHooks.h"
 #include "viewer/dataset/DatasetText.h"
 #include "viewer/plt/AnsiText.h"
 #include "viewer/plt/PltHooks.h"
+#include "viewer/shell/IniAccess.h"
+#include "viewer/shell/Utilities.h"
 
 namespace kyd::dataset {
 
 namespace {
 
 std::string key(const std::string& file, const char* name) {
-    return trimText(plt::textToUtf8(GetIniString("General", name, "", file)));
+    return plt::trimBlanks(
+        platform::text::textToUtf8(shell::GetIniString("General", name, "", file)));
 }
 
 bool anyEmpty(std::initializer_list<const std::string*> keys) {
@@ -49,7 +52,7 @@ bool isRam(const std::string& type) {
 
 InterfaceFile InterfaceFile::read(const std::string& file) {
     InterfaceFile f;
-    f.type = upperText(key(file, "Type"));
+    f.type = shell::toUpper(key(file, "Type"));
     f.database = key(file, "Database");
     f.table = key(file, "Table");
     f.source = key(file, "Source");

@@ -15,6 +15,7 @@
 #include "viewer/dataset/TableStatements.h"
 #include "viewer/plt/JulianTime.h"
 #include "viewer/plt/PltHooks.h"
+#include "viewer/shell/Utilities.h"
 
 namespace kyd::dataset {
 
@@ -64,9 +65,9 @@ class OpenTable {
 // Position of a field of the recordset (ASCII case ignored).
 std::size_t fieldIndex(const db::Recordset& recordset, const std::string& name) {
     const auto& fields = recordset.fields();
-    const std::string key = upperText(name);
+    const std::string key = shell::toUpper(name);
     for (std::size_t i = 0; i < fields.size(); ++i)
-        if (upperText(fields[i].name) == key) return i;
+        if (shell::toUpper(fields[i].name) == key) return i;
     throw db::DbError(3265, "Item not found in this collection.");
 }
 

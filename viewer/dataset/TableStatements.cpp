@@ -4,6 +4,7 @@
 #include "platform/runtime/DateFormat.h"
 #include "platform/runtime/DateValue.h"
 #include "viewer/dataset/DatasetText.h"
+#include "viewer/plt/AnsiText.h"
 
 namespace kyd::dataset {
 
@@ -91,7 +92,7 @@ std::string timeOfDayItem(double dateValue) {
 
 std::string locationItem(std::string_view name, bool textField) {
     if (!textField) {
-        const std::string bare = trimText(name);
+        const std::string bare = plt::trimBlanks(name);
         if (strictNumber(bare)) return bare;
     }
     return quoteText(name);

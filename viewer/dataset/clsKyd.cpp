@@ -4,35 +4,24 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <utility>
 
 #include "platform/messages/MessageService.h"
-#include "viewer/dataset/DatasetFiles.h"
+#include "platform/text/Cp1252.h"
+#include "viewer/dataset/TextFileLines.h"
 #include "viewer/plt/AnsiText.h"
 #include "viewer/plt/PltLibrary.h"
 #include "viewer/plt/TVOPLTDataSet.h"
 #include "viewer/plt/TvoError.h"
+#include "viewer/shell/IniAccess.h"
+#include "viewer/shell/Utilities.h"
 
 namespace kyd::dataset {
 
 namespace {
 
 std::string trim(std::string_view text) { return plt::trimBlanks(text); }
-
-std::string upperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // The first n characters (not bytes) of a UTF-8 text.
 std::string firstCharacters(const std::string& text, std::size_t n) {
@@ -78,7 +67,7 @@ KydError clsKyd::guarded(const std::function<KydError()>& body) {
 }
 
 void clsKyd::strDBType(const std::string& value) {
-    const std::string type = upperAscii(trim(value));
+    const std::string type = shell::toUpper(trim(value));
     if (type == "TABULAR" || type == "MATRIXPAR" || type == "MATRIXLOC") {
         m_strDBType = type;
         return;
@@ -166,7 +155,7 @@ std::string clsKyd::funTypeOfFile(const std::string& strFile) const {
     const std::size_t point = strFile.rfind('.');
     if (point == std::string::npos) return "???";
     std::string extension =
-        firstCharacters(lowerAscii(trim(std::string_view(strFile).substr(point + 1))), 3);
+        firstCharacters(shell::toLower(trim(std::string_view(strFile).substr(point + 1))), 3);
     extension.append(3 - std::min<std::size_t>(3, characterCount(extension)), ' ');
     return extension;
 }
@@ -175,11 +164,12 @@ KydError clsKyd::funGetInfo(const std::string& strFileIn, std::string& strInfo) 
     return guarded([&]() -> KydError {
         const std::string strFile = strFileIn;
         const std::string type = funTypeOfFile(strFile);
-        if (!FileExists(strFile)) return kydFileDoesNotExist;
+        if (!shell::FileExists(strFile)) return kydFileDoesNotExist;
         if (type == "his" || type == "map") return getInfoPlt(strInfo);
         if (type == "fix") return getInfoFix(strFile, strInfo);
         if (type == "kyd") {
-            strInfo = trim(plt::textToUtf8(GetIniString("General", "Info", "", strFile)));
+            strInfo = trim(
+                platform::text::textToUtf8(shell::GetIniString("General", "Info", "", strFile)));
             return kydOkay;
         }
         strInfo = strFile;
@@ -199,14 +189,13 @@ KydError clsKyd::getInfoPlt(std::string& strInfo) {
 }
 
 KydError clsKyd::getInfoFix(const std::string& strFile, std::string& strInfo) {
-    std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(std::filesystem::path(strFile), ec))
-        in.open(strFile, std::ios::binary);
-    if (!in.is_open()) throw std::runtime_error("Path/File access error");
+    TextFileLines lines(strFile);
     // A file of fewer than two lines reads as if the missing lines were blank.
-    const std::string first = trim(plt::textToUtf8(readTextLine(in).value_or("")));
-    const std::string second = trim(plt::textToUtf8(readTextLine(in).value_or("")));
+    std::string line;
+    lines.next(line);
+    const std::string first = trim(platform::text::textToUtf8(line));
+    lines.next(line);
+    const std::string second = trim(platform::text::textToUtf8(line));
     strInfo = first.empty() ? std::string() : first + kCrLf;
     if (!second.empty()) strInfo += second + kCrLf;
     return kydOkay;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/text/Cp1252.h"
 #include "viewer/plt/AnsiText.h"
 
 namespace kyd::plt {
@@ -13,7 +14,7 @@ std::string buildNameBlock(const std::vector<std::string>& texts, int width) {
     const auto w = static_cast<std::size_t>(width);
     std::string block(texts.size() * w, ' ');
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::string ansi = utf8ToAnsi(texts[i]);
+        const std::string ansi = platform::text::utf8ToCp1252(texts[i]);
         block.replace(i * w, std::min(ansi.size(), w), ansi, 0, std::min(ansi.size(), w));
     }
     return block;
@@ -38,7 +39,7 @@ std::string bufferText(const char* buffer, std::size_t size) {
     const void* nul = std::memchr(buffer, '\0', size);
     const std::size_t length =
         nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer) : size;
-    return ansiToUtf8(trimBlanks(std::string_view(buffer, length)));
+    return platform::text::cp1252ToUtf8(trimBlanks(std::string_view(buffer, length)));
 }
 
 }  // namespace kyd::plt

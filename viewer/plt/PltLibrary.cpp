@@ -11,6 +11,7 @@
 
 #include "platform/messages/MessageService.h"
 #include "platform/system/ProgramPaths.h"
+#include "platform/text/Cp1252.h"
 #include "viewer/plt/AnsiText.h"
 #include "viewer/plt/ArgumentChecks.h"
 #include "viewer/plt/JulianTime.h"
@@ -95,7 +96,7 @@ bool RemoveOldFile(const std::string& strFile) {
 
 void CheckRunIdLength(const std::string& text, const std::string& name) {
     const std::int32_t size = HisRunIdSize();
-    if (static_cast<std::int64_t>(utf8ToAnsi(text).size()) > size)
+    if (static_cast<std::int64_t>(platform::text::utf8ToCp1252(text).size()) > size)
         raiseArgumentError("Illegal argument, " + name + " >" + std::to_string(size));
 }
 

@@ -122,6 +122,7 @@ TEST(ListSplitTest, InterfaceFileListsSplitAtCommasOutsideQuotes) {
         {"\"a, b\", c", {"a, b", "c"}}, {"x, \"y, z\"", {"x", "y, z"}},
         {"single", {"single"}},         {"", {}},
         {"a,,b", {"a", "b"}},  // with trimming, repeated separators count once
+        {"BOD,\tCOD\t, N", {"BOD", "COD", "N"}},  // tabs are blanks too
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -77,20 +77,20 @@ TEST(NameBlock, ReadsTrimmedTextsAndStopsAtNul) {
 }
 
 TEST(NameBlock, ConvertsBetweenUtf8AndTheAnsiPage) {
-    EXPECT_EQ(utf8ToAnsi("\xC2\xB5g/l \xE2\x82\xAC"), "\xB5g/l \x80");  // µg/l €
-    EXPECT_EQ(ansiToUtf8("\xB5g/l \x80"), "\xC2\xB5g/l \xE2\x82\xAC");
-    EXPECT_EQ(utf8ToAnsi("\xCE\xA9"), "?");  // Omega has no code in the page
+    // µg/l € and Omega, which has no code in the page.
+    EXPECT_EQ(buildNameBlock({"\xC2\xB5g/l \xE2\x82\xAC", "\xCE\xA9"}, 8),
+              "\xB5g/l \x80  ?       ");
+    EXPECT_EQ(bufferText("\xB5g/l \x80", 6), "\xC2\xB5g/l \xE2\x82\xAC");
     // A multi-byte character counts as one position of the slot.
     const std::string block = buildNameBlock({"\xC3\x84" + std::string(25, 'b')}, 20);
     EXPECT_EQ(block.size(), 20u);
     EXPECT_EQ(parseNameBlock(block, 1, 20)[0], "\xC3\x84" + std::string(19, 'b'));
-    EXPECT_EQ(textToUtf8("caf\xE9"), "caf\xC3\xA9");
-    EXPECT_EQ(textToUtf8("caf\xC3\xA9"), "caf\xC3\xA9");
 }
 
 TEST(NameComparison, SameLengthAndEqualIgnoringCase) {
     EXPECT_TRUE(sameNameIgnoringCase("oxygen", "OXYGEN"));
     EXPECT_TRUE(sameNameIgnoringCase("\xC3\xA4rger", "\xC3\x84RGER"));  // ärger / ÄRGER
+    EXPECT_TRUE(sameNameIgnoringCase("\xC5\xA0ibenik", "\xC5\xA1IBENIK"));  // Šibenik / šIBENIK
     EXPECT_FALSE(sameNameIgnoringCase("Oxygen ", "Oxygen"));
     EXPECT_FALSE(sameNameIgnoringCase("Oxygen", "Oxygan"));
     EXPECT_TRUE(sameNameIgnoringCase("", ""));
