@@ -1,6 +1,9 @@
 // Interface files and the read operations through them.
 #include "viewer/dataset/InterfaceFile.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <initializer_list>
 #include <stdexcept>
 
@@ -44,6 +47,23 @@ KydError unsupportedZR() {
     return kydInterfaceError;
 }
 
+// A relative database path is taken from the current folder, as it always
+// was; when nothing is there, from the interface file's own folder, so that
+// an interface file and its database can be moved or shared together.
+std::string resolveDatabase(const std::string& database, const std::string& interfaceFile) {
+    namespace fs = std::filesystem;
+    if (database.empty()) return database;
+    std::string normal = database;
+    for (char& c : normal)
+        if (c == '\\') c = '/';
+    fs::path path(normal);
+    std::error_code ec;
+    if (path.is_absolute() || fs::exists(path, ec)) return database;
+    fs::path beside = fs::path(interfaceFile).parent_path() / path;
+    if (fs::exists(beside, ec)) return beside.lexically_normal().string();
+    return database;
+}
+
 bool isRam(const std::string& type) {
     return type.size() == 4 && type.compare(0, 3, "RAM") == 0 && type[3] >= '1' && type[3] <= '5';
 }
@@ -53,7 +73,7 @@ bool isRam(const std::string& type) {
 InterfaceFile InterfaceFile::read(const std::string& file) {
     InterfaceFile f;
     f.type = shell::toUpper(key(file, "Type"));
-    f.database = key(file, "Database");
+    f.database = resolveDatabase(key(file, "Database"), file);
     f.table = key(file, "Table");
     f.source = key(file, "Source");
     f.parField = key(file, "ParField");

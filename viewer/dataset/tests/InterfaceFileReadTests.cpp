@@ -335,5 +335,25 @@ TEST_F(InterfaceReadTest, MissingDatabasesAndFilesThatAreNoDatabase) {
     EXPECT_FALSE(kyd_.strLastError().empty());
 }
 
+TEST_F(InterfaceReadTest, RelativeDatabaseIsFoundBesideTheInterfaceFile) {
+    makeDatabase(database(), "Results",
+                 {{"P", db::FieldType::Text, 20},
+                  {"L", db::FieldType::Text, 20},
+                  {"D", db::FieldType::Date, 0},
+                  {"V", db::FieldType::Double, 0}},
+                 {{txt("BOD"), txt("A"), date(kJan1), num(1)}});
+    const std::string file = write("relative.kyd",
+                                   "[General]\nType=TABULAR\nDatabase=river.db\nTable=Results\n"
+                                   "Source=;\nParField=P\nLocField=L\nDateField=D\nValField=V\n");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path("/");  // nothing called river.db here
+    StringList list;
+    IntList codes;
+    KydError code = kyd_.funGetPar(file, list, codes, false);
+    std::filesystem::current_path(before);
+    ASSERT_EQ(code, 0) << kyd_.strLastError();
+    EXPECT_EQ(list, names({"BOD"}));
+}
+
 }  // namespace
 }  // namespace kyd::dataset::test
