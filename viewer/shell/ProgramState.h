@@ -50,6 +50,9 @@ struct ProgramState {
     bool longAddToSelection = true;
     bool numericSort = true;
 
+    // Export option: the reference start time (T0) text of history files.
+    std::string t0Text;
+
     // Outcome of the run, for the exit status of unattended runs.
     bool directActionRan = false;
     bool directActionSucceeded = false;

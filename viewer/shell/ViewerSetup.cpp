@@ -13,6 +13,7 @@
 #include "viewer/shell/KydInstance.h"
 #include "viewer/shell/ProgramState.h"
 #include "viewer/shell/Utilities.h"
+#include "viewer/shell/ui/frmKyd_View.h"
 #include "viewer/translation/clsDSSlng.h"
 
 namespace kyd::shell {
@@ -71,6 +72,7 @@ void installViewerParts() {
     d.initDataLibrary = initDataLibrary;
     d.fileType = [](const std::string& file) { return kydInstance().funTypeOfFile(file); };
     d.fileInfo = fileInfo;
+    d.loadFileContents = [](frmKyd_View& window) { window.GetKydFileContents(); };
     kyd::dataset::datasetHooks().helpFile = [] { return programState().helpFile; };
 }
 

@@ -42,6 +42,18 @@ int NameListModel::insert(const QString& text, int index, int data) {
     return index;
 }
 
+void NameListModel::setItems(std::vector<std::pair<QString, int>> items) {
+    beginResetModel();
+    items_.clear();
+    items_.reserve(items.size());
+    for (auto& [text, data] : items) items_.push_back(Item{std::move(text), data});
+    if (sorted_)
+        std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+            return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+        });
+    endResetModel();
+}
+
 void NameListModel::clear() {
     beginResetModel();
     items_.clear();

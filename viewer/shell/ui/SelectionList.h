@@ -21,6 +21,8 @@ public:
     int add(const QString& text, int data);
     int insert(const QString& text, int index, int data);
     void clear();
+    // Replaces all items at once (a sorted list orders them itself); for long lists.
+    void setItems(std::vector<std::pair<QString, int>> items);
     const QString& text(int row) const { return items_[row].text; }
     int itemData(int row) const { return items_[row].data; }
     void setItemData(int row, int data) { items_[row].data = data; }

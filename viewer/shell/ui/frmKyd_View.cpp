@@ -24,6 +24,7 @@
 #include "viewer/shell/DebugLog.h"
 #include "viewer/shell/Dispatch.h"
 #include "viewer/shell/EndProgram.h"
+#include "viewer/shell/FileContents.h"
 #include "viewer/shell/IniAccess.h"
 #include "viewer/shell/Layout.h"
 #include "viewer/shell/ProgramState.h"
@@ -500,6 +501,64 @@ void frmKyd_View::subProcessFiles() {
     txtFilename->setText(q(fileNameText));
     updateFileLabel(info, code == 0);
     subUpdateButtons();
+}
+
+void frmKyd_View::GetKydFileContents() {
+    ProgramState& state = programState();
+    for (;;) {
+        try {
+            currentParameters->names()->clear();
+            currentLocations->names()->clear();
+            lstTimeSteps->names()->clear();
+            cboLocations->clear();
+            cboLocations->addItem(QString());
+            ContentsOptions options;
+            options.useParameterDescriptions = mnuOptions[6]->isChecked();
+            options.useLocationDescriptions = mnuOptions[8]->isChecked();
+            options.locationsSorted = mnuOptions[7]->isChecked();
+            FileContents contents = readFileContents(state.files, options, [this] {
+                if (isUnattended()) return;
+                repaint();
+                QCoreApplication::processEvents();
+                QThread::msleep(10);
+            });
+            auto rowsOf = [](const std::vector<std::string>& names) {
+                std::vector<std::pair<QString, int>> items;
+                items.reserve(names.size());
+                for (size_t i = 0; i < names.size(); ++i)
+                    items.emplace_back(q(names[i]), static_cast<int>(i + 1));
+                return items;
+            };
+            currentParameters->names()->setItems(rowsOf(contents.parameters));
+            currentLocations->names()->setItems(rowsOf(contents.locations));
+            lstTimeSteps->names()->setItems(rowsOf(contents.timeTexts));
+            for (const std::string& key : contents.comboKeys) cboLocations->addItem(q(key));
+            indexTables() = std::move(contents.tables);
+
+            for (SelectionList* list : {currentParameters, currentLocations})
+                if (ListCount(list) > 0)
+                    list->selectionModel()->setCurrentIndex(list->names()->index(0),
+                                                            QItemSelectionModel::NoUpdate);
+            if (ListCount(lstTimeSteps) > 0) {
+                if (state.listBoxCount < 3) {
+                    ListSelectRange(lstTimeSteps, true, -1, -1);
+                    subUpdateButtons();
+                } else {
+                    lstTimeSteps->selectionModel()->setCurrentIndex(
+                        lstTimeSteps->names()->index(0), QItemSelectionModel::NoUpdate);
+                }
+            }
+            return;
+        } catch (const std::exception& e) {
+            MsgResult answer = standardErrorReport({1, e.what(), programName()},
+                                                   "GetKydFileContents", 9800);
+            if (answer == MsgResult::Abort) {
+                subEndProgram();
+                return;
+            }
+            if (answer == MsgResult::Ignore) return;
+        }
+    }
 }
 
 void frmKyd_View::updateFileLabel(const std::string& info, bool infoOk) {

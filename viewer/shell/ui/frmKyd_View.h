@@ -31,6 +31,8 @@ public:
 
     // Validates the data-file list and loads the files into the lists.
     void subProcessFiles();
+    // Fills the lists and the branch chooser from all data files.
+    void GetKydFileContents();
     void subDirectAction();
     void subWriteIniFile();
 
