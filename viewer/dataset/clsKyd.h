@@ -18,6 +18,9 @@ class TVOPLTDataSet;
 
 namespace kyd::dataset {
 
+struct ExportSelection;
+struct ExportTable;
+
 class clsKyd {
   public:
     clsKyd();
@@ -92,7 +95,19 @@ class clsKyd {
     // steps are equal (within about one second). Returns KYD error code.
     KydError funGetTim(const std::string& strFile, DoubleList& dblTim, bool& blnEquidistant,
                        bool blnUseDate);
-    // funWriteFile comes with the writers.
+    // Write the selection to an export file; the target's type decides the
+    // format (history, map, separated text, dBase table, table of a database
+    // file, table of an interface file). strPar, strLoc and strTim are the
+    // selected names and time-step texts, lngLocIdx the locations' identifiers
+    // (history files), sngValue the values [location, parameter, time],
+    // intXAxis the layout of a text file (1 parameters, 2 locations, 3 time
+    // steps) and strTimestamp the T0 text of history and map files. An existing
+    // target is replaced only by a complete new file. Returns KYD error code.
+    KydError funWriteFile(const std::string& strFile, const std::string& strInfo,
+                          const std::string& strSource, const StringList& strPar,
+                          const StringList& strLoc, const IntList& lngLocIdx,
+                          const StringList& strTim, const ValueArray& sngValue,
+                          std::int32_t intXAxis, const std::string& strTimestamp);
     // Read locations from a KYD compatible file. Returns KYD error code.
     // lngLocCod holds each location's position in the file's own list; with
     // blnUseDesc, files with descriptions give the described locations only,
@@ -102,6 +117,11 @@ class clsKyd {
     // Read parameters from a KYD compatible file. Returns KYD error code.
     KydError funGetPar(const std::string& strFile, StringList& strPar, IntList& lngParCod,
                        bool blnUseDesc);
+
+    // Numeric location ids: database exports write the locations as 32-bit
+    // integers read from their names. The shell sets it from the program's option.
+    bool blnNumericLocationIds() const { return m_blnNumericLocationIds; }
+    void blnNumericLocationIds(bool value) { m_blnNumericLocationIds = value; }
 
     // The opened history or map file that the next history/map operation works on.
     std::shared_ptr<plt::TVOPLTDataSet> Dataset() const { return m_Dataset; }
@@ -121,6 +141,19 @@ class clsKyd {
     KydError getNames(const std::string& strFileIn, bool locations, StringList& strNames,
                       IntList& lngCodes, bool blnUseDesc);
 
+    // The writers of funWriteFile, one per target type.
+    KydError funWriteHis(const std::string& strFile, const std::string& strInfo,
+                         const ExportSelection& data, const std::string& strTimestamp);
+    KydError funWriteMap(const std::string& strFile, const std::string& strInfo,
+                         const ExportSelection& data, const std::string& strTimestamp);
+    KydError funWriteCSV(const std::string& strFile, const std::string& strInfo,
+                         const std::string& strSource, const ExportSelection& data,
+                         std::int32_t intXAxisType);
+    KydError funWriteDBF(const std::string& strFile, const ExportSelection& data);
+    KydError funWriteMDB(const ExportTable& target, const ExportSelection& data);
+    KydError funWriteKyd(const std::string& strFile, const ExportSelection& data);
+    void subCheckCSVSeparator();
+
     double m_dblMisVal = -999.99;
     double m_dblTimDif = 0.0006;
     std::string m_strDBType = "TABULAR";
@@ -131,6 +164,7 @@ class clsKyd {
     std::string m_strDBFieldTim = "Time";
     std::string m_strDBFieldVal = "Value";
     std::string m_strCSVSeparator = ",";
+    bool m_blnNumericLocationIds = false;
     std::string m_strLastError;
     std::shared_ptr<plt::TVOPLTDataSet> m_Dataset;
 };

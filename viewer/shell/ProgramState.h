@@ -50,8 +50,10 @@ struct ProgramState {
     bool longAddToSelection = true;
     bool numericSort = true;
 
-    // Export option: the reference start time (T0) text of history files.
+    // Export options, kept for the run: the reference start time (T0) text of
+    // history files, and whether the dialog follows the regional settings.
     std::string t0Text;
+    bool followRegionalSettings = true;
 
     // Outcome of the run, for the exit status of unattended runs.
     bool directActionRan = false;

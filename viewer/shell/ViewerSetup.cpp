@@ -13,7 +13,11 @@
 #include "viewer/shell/KydInstance.h"
 #include "viewer/shell/ProgramState.h"
 #include "viewer/shell/Utilities.h"
+#include "viewer/shell/Reports.h"
+#include "viewer/shell/ui/ExportCommand.h"
+#include "viewer/shell/ui/frmExportOptions.h"
 #include "viewer/shell/ui/frmKyd_View.h"
+#include "viewer/translation/FormTranslation.h"
 #include "viewer/translation/clsDSSlng.h"
 
 namespace kyd::shell {
@@ -65,6 +69,26 @@ int fileInfo(const std::string& file, std::string& info) {
     return kyd.funGetInfo(file, info);
 }
 
+// The Export command with its error handling: an unexpected failure is
+// reported; Abort and Ignore leave the command, Retry runs it again.
+bool exportSelection(frmKyd_View& window) {
+    for (;;) {
+        try {
+            return subDoExport(window);
+        } catch (const std::exception& e) {
+            auto answer = standardErrorReport({1, e.what(), programName()}, "subDoExport", 9800);
+            if (answer != kyd::platform::MsgResult::Retry) return false;
+        }
+    }
+}
+
+void exportOptions(frmKyd_View& window) {
+    frmExportOptions dialog(&window);
+    kyd::translation::TranslateForm(&dialog);
+    dialog.setWindowTitle(QString::fromStdString(kyd::translation::TranslateStr("Export options")));
+    dialog.exec();
+}
+
 }  // namespace
 
 void installViewerParts() {
@@ -73,6 +97,8 @@ void installViewerParts() {
     d.fileType = [](const std::string& file) { return kydInstance().funTypeOfFile(file); };
     d.fileInfo = fileInfo;
     d.loadFileContents = [](frmKyd_View& window) { window.GetKydFileContents(); };
+    d.exportSelection = exportSelection;
+    d.exportOptions = exportOptions;
     kyd::dataset::datasetHooks().helpFile = [] { return programState().helpFile; };
 }
 

@@ -221,3 +221,25 @@ TEST(Batch, MissingDataFileWithoutDisplay) {
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_LT(elapsed, std::chrono::seconds(5));
 }
+
+TEST(Batch, ConvertWritesTheTargetAndSucceeds) {
+    TempDir dir;
+    auto field = [](std::string s, size_t width) { return s.append(width - s.size(), ' '); };
+    std::string fix = dir.write("in.fix", "Run\n\nheader\n" + field("BOD", 20) + field("A_1", 20) +
+                                              "2026-01-01 00:00:00" + "1.25\n");
+    std::string command = "cd '" + dir.path().string() +
+                          "' && env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME='" +
+                          dir.path().string() + "' '" KYD_BIN_DIR "/Kyd_View' "
+                          "/CONVERT:out.csv in.fix 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    std::ifstream csv(dir.file("out.csv"));
+    std::string text((std::istreambuf_iterator<char>(csv)), {});
+    EXPECT_NE(text.find("BOD"), std::string::npos) << text;
+    EXPECT_NE(text.find("1.25"), std::string::npos) << text;
+}

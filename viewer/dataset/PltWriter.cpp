@@ -1,0 +1,136 @@
+// Writing history and map files through the history/map binding.
+#include "viewer/dataset/PltWriter.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/runtime/DateParse.h"
+#include "viewer/dataset/ReplacementFile.h"
+#include "viewer/plt/PltLibrary.h"
+#include "viewer/plt/TVOPLTDataSet.h"
+#include "viewer/plt/TvoError.h"
+#include "viewer/shell/Utilities.h"
+
+namespace kyd::dataset {
+
+namespace {
+
+// The clock unit (seconds) the library gives a file defined from start to end.
+std::int64_t clockUnit(double start, double end) {
+    if (end < start) end = start + 365.0;
+    const double seconds = (end - start) * 86400.0;
+    for (std::int64_t unit : {1, 60, 3600})
+        if (seconds / static_cast<double>(unit) <= std::numeric_limits<std::int32_t>::max())
+            return unit;
+    return 86400;
+}
+
+// The library's last error, when there is one: its text goes to strLastError
+// when that is empty.
+KydError libraryError(std::string& strLastError) {
+    const std::int32_t code = plt::LastErrorCode();
+    if (code != 0 && strLastError.empty()) strLastError = plt::LastErrorMessage();
+    return static_cast<KydError>(code);
+}
+
+}  // namespace
+
+std::vector<std::string> runIdentification(const std::string& strInfo) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i <= strInfo.size() && lines.size() < 3; ++i) {
+        if (i == strInfo.size() || strInfo[i] == '\r' || strInfo[i] == '\n') {
+            lines.push_back(shell::trim(line));
+            line.clear();
+            if (i + 1 < strInfo.size() && strInfo[i] == '\r' && strInfo[i + 1] == '\n') ++i;
+        } else {
+            line += strInfo[i];
+        }
+    }
+    lines.resize(3);
+    return lines;
+}
+
+std::optional<double> timestampDate(const std::string& strTimestamp) {
+    std::string text = shell::trim(strTimestamp);
+    if (text.size() >= 3 && shell::iequals(text.substr(0, 3), "T0:")) text.erase(0, 3);
+    if (const std::size_t unit = text.find('('); unit != std::string::npos) text.erase(unit);
+    text = shell::trim(text);
+    if (text.empty()) return std::nullopt;
+    return platform::runtime::parseDate(text, platform::runtime::DateOrder::YearMonthDay);
+}
+
+KydError writePltFile(bool map, const std::string& file, const std::string& strInfo,
+                      const ExportSelection& data, const std::string& strTimestamp,
+                      std::string& strLastError) {
+    if (data.strPar.lower != data.strLoc.lower || data.strPar.lower != data.strTim.lower)
+        return kydLowerBoundMismatch;
+    try {
+        data.checkShape();
+        const std::int32_t nPar = data.nPar();
+        const std::int32_t nLoc = data.nLoc();
+        const std::int32_t nTim = data.nTim();
+        if (nTim < 1) throw std::runtime_error("No time step to write");
+        std::vector<double> dates;
+        for (const std::string& text : data.strTim.items) dates.push_back(exportDateValue(text));
+        double dStart = dates.front();
+        const double dEnd = dates.back();
+        // A T0 before every time step becomes the file's time reference, unless it
+        // would make the file's clock unit coarser.
+        const double earliest = *std::min_element(dates.begin(), dates.end());
+        if (const auto t0 = timestampDate(strTimestamp);
+            t0 && *t0 <= earliest && clockUnit(*t0, dEnd) == clockUnit(dStart, dEnd))
+            dStart = *t0;
+        const std::vector<std::string> runId = runIdentification(strInfo);
+        const std::int32_t base = data.strPar.lower;
+
+        ReplacementFile target(file);
+        const std::string temporary = target.path().string();
+        std::shared_ptr<plt::TVOPLTDataSet> dataSet =
+            map ? plt::CreateMapFile(temporary, data.strPar, nLoc, dStart, dEnd, runId[0], runId[1],
+                                     runId[2], base)
+                : plt::CreateHisFile(temporary, data.strPar, data.lngIndexFileLoc, data.strLoc,
+                                     dStart, dEnd, runId[0], runId[1], runId[2], base);
+        if (const KydError code = libraryError(strLastError); code != 0) {
+            if (dataSet) dataSet->Close_();
+            return code;
+        }
+        if (!dataSet) throw std::runtime_error("Cannot create '" + file + "'");
+
+        plt::FloatArray2 block({base, base}, {nPar, nLoc});
+        for (std::int32_t t = 0; t < nTim; ++t) {
+            for (std::int32_t l = 0; l < nLoc; ++l)
+                for (std::int32_t p = 0; p < nPar; ++p)
+                    block.values[static_cast<std::size_t>(p) +
+                                 static_cast<std::size_t>(nPar) * static_cast<std::size_t>(l)] =
+                        data.value(l, p, t);
+            dataSet->PutFloats(block, dates[t]);
+            if (const KydError code = libraryError(strLastError); code != 0) {
+                dataSet->Close_();
+                return code;
+            }
+        }
+        dataSet->Close_();
+        if (const KydError code = libraryError(strLastError); code != 0) return code;
+        dataSet.reset();
+        target.commit();
+        // Descriptions kept for an earlier file of this name do not belong to the new one.
+        ::unlink((file + ".dsc").c_str());
+        return kydOkay;
+    } catch (const plt::TvoError& e) {
+        if (e.number() != plt::kTvoArgumentError || strLastError.empty())
+            strLastError = e.description();
+    } catch (const std::exception& e) {
+        strLastError = e.what();
+    } catch (...) {
+        strLastError = "Unknown error";
+    }
+    return kydWriteError;
+}
+
+}  // namespace kyd::dataset

@@ -1,0 +1,194 @@
+// The export operation of the dataset access class: the target's type chooses
+// the writer; the dBase and interface-file targets become a database table.
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/messages/MessageService.h"
+#include "platform/system/ProgramPaths.h"
+#include "platform/tabledb/TableDatabase.h"
+#include "viewer/dataset/CsvWriter.h"
+#include "viewer/dataset/DatasetHooks.h"
+#include "viewer/dataset/ExportData.h"
+#include "viewer/dataset/ExportFieldNames.h"
+#include "viewer/dataset/InterfaceFile.h"
+#include "viewer/dataset/PltWriter.h"
+#include "viewer/dataset/TableWriter.h"
+#include "viewer/dataset/clsKyd.h"
+#include "viewer/plt/PltHooks.h"
+#include "viewer/shell/IniAccess.h"
+#include "viewer/shell/Utilities.h"
+
+namespace kyd::dataset {
+
+namespace {
+
+constexpr int kHelpCsvSeparator = 9730;
+constexpr int kHelpInterfaceFile = 7000;
+
+std::string translate(const std::string& text) { return plt::pltHooks().translate(text); }
+
+// An exclamation box with a Help button, titled with the program's name.
+void showWarning(const std::string& text, int helpContext) {
+    platform::MessageRequest request;
+    request.text = text;
+    request.title = platform::programFileName();
+    request.icon = platform::MsgIcon::Exclamation;
+    request.buttons = platform::MsgButtons::OK;
+    request.helpButton = true;
+    if (datasetHooks().helpFile) request.helpFile = datasetHooks().helpFile();
+    request.helpContext = helpContext;
+    platform::showBox(request);
+}
+
+std::string decimalSeparatorSetting() { return shell::GetWinIniString("intl", "sDecimal", "."); }
+
+bool endsWithIgnoringCase(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           shell::iequals(std::string_view(text).substr(text.size() - end.size()), end);
+}
+
+// A relative database that exists nowhere yet is made beside the interface
+// file, where reading through the interface file looks for it.
+std::string exportDatabasePath(const std::string& database, const std::string& interfaceFile) {
+    namespace fs = std::filesystem;
+    std::string normal = database;
+    for (char& c : normal)
+        if (c == '\\') c = '/';
+    const fs::path path(normal);
+    std::error_code ec;
+    if (path.is_absolute() || fs::exists(path, ec)) return database;
+    return (fs::path(interfaceFile).parent_path() / path).lexically_normal().string();
+}
+
+}  // namespace
+
+KydError clsKyd::funWriteFile(const std::string& strFileIn, const std::string& strInfo,
+                              const std::string& strSource, const StringList& strPar,
+                              const StringList& strLoc, const IntList& lngLocIdx,
+                              const StringList& strTim, const ValueArray& sngValue,
+                              std::int32_t intXAxis, const std::string& strTimestamp) {
+    return guarded([&]() -> KydError {
+        const std::string strFile = shell::funUnquote(strFileIn);
+        const std::string type = funTypeOfFile(strFile);
+        const ExportSelection data{strPar, strLoc, lngLocIdx, strTim, sngValue, m_dblMisVal};
+        if (type == "his") return funWriteHis(strFile, strInfo, data, strTimestamp);
+        if (type == "map") return funWriteMap(strFile, strInfo, data, strTimestamp);
+        if (type == "csv") return funWriteCSV(strFile, strInfo, strSource, data, intXAxis);
+        if (type == "dbf") return funWriteDBF(strFile, data);
+        if (type == "mdb") {
+            ExportTable target;
+            target.layout = m_strDBType;
+            target.database = strFile;
+            target.table = m_strDBTable;
+            target.connect = ";";
+            target.fieldPar = m_strDBFieldPar;
+            target.fieldLoc = m_strDBFieldLoc;
+            target.fieldDat = m_strDBFieldDat;
+            target.fieldVal = m_strDBFieldVal;
+            return funWriteMDB(target, data);
+        }
+        if (type == "kyd") return funWriteKyd(strFile, data);
+        noteFailure("Cannot export to '" + strFile + "': files of type '" + shell::trim(type) +
+                    "' are not written by this program");
+        return kydUnknownFileType;
+    });
+}
+
+KydError clsKyd::funWriteHis(const std::string& strFile, const std::string& strInfo,
+                             const ExportSelection& data, const std::string& strTimestamp) {
+    return writePltFile(false, strFile, strInfo, data, strTimestamp, m_strLastError);
+}
+
+KydError clsKyd::funWriteMap(const std::string& strFile, const std::string& strInfo,
+                             const ExportSelection& data, const std::string& strTimestamp) {
+    return writePltFile(true, strFile, strInfo, data, strTimestamp, m_strLastError);
+}
+
+void clsKyd::subCheckCSVSeparator() {
+    if (m_strCSVSeparator != decimalSeparatorSetting()) return;
+    showWarning(translate("Warning: the CSV file may not have the desired format because the "
+                          "separator in the file is the same as the decimal separator set from "
+                          "'Control panel'"),
+                kHelpCsvSeparator);
+}
+
+KydError clsKyd::funWriteCSV(const std::string& strFile, const std::string& strInfo,
+                             const std::string& strSource, const ExportSelection& data,
+                             std::int32_t intXAxisType) {
+    if (intXAxisType < 1 || intXAxisType > 3) {
+        // A programming error of the caller: reported, and nothing is written.
+        platform::showMessage(translate("Internal error"),
+                              platform::programFileName() + " intXAxisType / funWriteCSV",
+                              platform::MsgIcon::Critical);
+        noteFailure("Internal error: unknown x-axis type " + std::to_string(intXAxisType));
+        return kydWriteError;
+    }
+    subCheckCSVSeparator();
+    try {
+        writeCsvFile(strFile, strInfo, strSource, data,
+                     {m_strCSVSeparator, decimalSeparatorSetting(), intXAxisType});
+        return kydOkay;
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
+    }
+    return kydWriteError;
+}
+
+KydError clsKyd::funWriteDBF(const std::string& strFile, const ExportSelection& data) {
+    ExportTable target;
+    target.database = shell::funPathOf(strFile);
+    if (target.database.back() != '/' && target.database.back() != '\\') target.database += '/';
+    target.table = shell::funFileNameOf(strFile);
+    if (endsWithIgnoringCase(target.table, ".dbf")) target.table.resize(target.table.size() - 4);
+    target.connect = "dBase IV;";
+    target.layout = m_strDBType;
+    target.fieldPar = m_strDBFieldPar;
+    target.fieldLoc = m_strDBFieldLoc;
+    target.fieldDat = m_strDBFieldDat;
+    target.fieldTim = m_strDBFieldTim;
+    target.fieldVal = m_strDBFieldVal;
+    target.dbfFile = strFile;
+    return funWriteMDB(target, data);
+}
+
+KydError clsKyd::funWriteMDB(const ExportTable& targetIn, const ExportSelection& data) {
+    ExportTable target = targetIn;
+    target.numericLocationIds = m_blnNumericLocationIds;
+    return writeExportTable(target, data, m_strLastError, platform::tabledb::defaultEngine());
+}
+
+KydError clsKyd::funWriteKyd(const std::string& strFile, const ExportSelection& data) {
+    if (!shell::FileExists(strFile)) {
+        showWarning(shell::funFormatMsg(translate("On export the Interface file '%1' serves as "
+                                                  "input and should exist!"),
+                                        {strFile}),
+                    kHelpInterfaceFile);
+        noteFailure("The interface file '" + strFile + "' does not exist");
+        return kydWriteError;
+    }
+    const InterfaceFile f = InterfaceFile::read(strFile);
+    const bool dBase = shell::toUpper(f.source).find("DBASE") != std::string::npos;
+    auto field = [&](const std::string& name) {
+        return name.empty() ? name : funFieldName(dBase, name, {}, std::nullopt);
+    };
+    ExportTable target;
+    target.layout = f.type;
+    const bool withPar = f.type == "TABULAR" || f.type == "MATRIXLOC";
+    const bool withLoc = f.type == "TABULAR" || f.type == "MATRIXPAR";
+    if (!withPar && !withLoc) return kydUnknownFileType;
+    if ((withPar && f.parField.empty()) || (withLoc && f.locField.empty()) || f.dateField.empty() ||
+        f.valField.empty() || f.database.empty() || f.table.empty() || f.source.empty())
+        return kydRequiredItemMissing;
+    target.database = exportDatabasePath(f.database, strFile);
+    target.table = f.table;
+    target.connect = f.source;
+    if (withPar) target.fieldPar = field(f.parField);
+    if (withLoc) target.fieldLoc = field(f.locField);
+    target.fieldDat = field(f.dateField);
+    target.fieldTim = field(f.timField);
+    target.fieldVal = field(f.valField);
+    return funWriteMDB(target, data);
+}
+
+}  // namespace kyd::dataset

@@ -1,0 +1,158 @@
+// Collecting the selected values of all open files.
+#include "viewer/shell/GatherData.h"
+
+#include "platform/messages/MessageService.h"
+#include "platform/runtime/Runtime.h"
+#include "viewer/plt/PltLibrary.h"
+#include "viewer/shell/DebugLog.h"
+#include "viewer/shell/FileContents.h"
+#include "viewer/shell/KydInstance.h"
+#include "viewer/shell/ProgramState.h"
+#include "viewer/shell/Reports.h"
+#include "viewer/shell/Utilities.h"
+#include "viewer/translation/clsDSSlng.h"
+
+using kyd::platform::MsgIcon;
+using kyd::translation::TranslateStr;
+
+namespace kyd::shell {
+
+namespace {
+
+void warn(const std::string& text, int helpContext) {
+    kyd::platform::MessageRequest request;
+    request.text = text;
+    request.title = programName();
+    request.icon = MsgIcon::Exclamation;
+    request.helpButton = helpContext != 0;
+    request.helpFile = programState().helpFile;
+    request.helpContext = helpContext;
+    kyd::platform::showBox(request);
+}
+
+void kydError(kyd::dataset::KydError code, const char* where, int helpContext) {
+    std::string text = kydInstance().funErrInfo(code);
+    if (text == "-") return;
+    warn(funFormatMsg(TranslateStr("KYD error %1 : "), {std::to_string(code)}) + text + " (" +
+             where + ").",
+         helpContext);
+}
+
+kyd::dataset::IntList indicesIn(const std::vector<std::vector<std::int32_t>>& table, size_t file,
+                                const std::vector<std::int32_t>& rows) {
+    kyd::dataset::IntList result(1, std::vector<std::int32_t>(rows.size(), -1));
+    if (file >= table.size()) return result;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::int32_t row = rows[i];
+        if (row >= 1 && static_cast<size_t>(row) <= table[file].size())
+            result.items[i] = table[file][static_cast<size_t>(row - 1)];
+    }
+    return result;
+}
+
+std::string cell(const std::string& text) {
+    std::string t = text.substr(0, 10);
+    t.resize(10, ' ');
+    return t + " ";
+}
+
+}  // namespace
+
+bool funGatherData(const ListSelection& parameters, const ListSelection& locations,
+                   const ListSelection& times, GatheredData& data) {
+    ProgramState& state = programState();
+    kyd::dataset::clsKyd& kyd = kydInstance();
+    if (parameters.rows.empty() || locations.rows.empty() || times.rows.empty()) {
+        kyd::platform::showMessage(
+            TranslateStr("You have to select at least one item from each listbox!"), programName(),
+            MsgIcon::Exclamation);
+        return false;
+    }
+    data = GatheredData{};
+    data.parNames = kyd::dataset::StringList(1, parameters.texts);
+    data.locNames = kyd::dataset::StringList(1, locations.texts);
+    data.timLabels = kyd::dataset::StringList(1, times.texts);
+    data.timValues = kyd::dataset::DoubleList(1, std::vector<double>(times.texts.size()));
+    for (size_t i = 0; i < times.texts.size(); ++i) {
+        std::string& label = data.timLabels.items[i];
+        data.timValues.items[i] = state.timeStepsAreDates
+                                      ? funDateToJulian(label)
+                                      : kyd::platform::runtime::val(label);
+    }
+
+    const IndexTables& tables = indexTables();
+    const std::int32_t lastFile = static_cast<std::int32_t>(state.files.size()) - 1;
+    int noData = 0;
+    for (std::int32_t f = lastFile; f >= 0; --f) {
+        const std::string name = funShortPathName(state.files[f].FileName);
+        const std::string type = kyd.funTypeOfFile(name);
+        kyd.Dataset(type == "his" || type == "map" ? kyd::plt::OpenDataSet(name, 1) : nullptr);
+        auto parIdx = indicesIn(tables.parameters, static_cast<size_t>(f), parameters.rows);
+        auto locIdx = indicesIn(tables.locations, static_cast<size_t>(f), locations.rows);
+        auto timIdx = indicesIn(tables.times, static_cast<size_t>(f), times.rows);
+        data.locIndices = locIdx;
+        kyd::dataset::KydError code =
+            kyd.funGetVal(name, data.parNames, parIdx, data.locNames, locIdx, data.timLabels,
+                          data.timValues, timIdx, data.values, f, lastFile, parameters.all,
+                          locations.all, times.all);
+        if (state.debugOn) subDebugPrintData(f, name, data);
+        if (code == 24) {
+            ++noData;
+            continue;
+        }
+        if (code != 0) {
+            kydError(code, "funGetVal", 9923);
+            kyd.Dataset(nullptr);
+            return false;
+        }
+    }
+    kyd.Dataset(nullptr);
+    if (lastFile < 0 || noData == lastFile + 1) {
+        kydError(24, "funGetVal", 9923);
+        return false;
+    }
+    const std::string first = funShortPathName(state.files[0].FileName);
+    const std::string type = kyd.funTypeOfFile(first);
+    kyd.Dataset(type == "his" || type == "map" ? kyd::plt::OpenDataSet(first, 1) : nullptr);
+    kyd::dataset::KydError code = kyd.funGetInfo(first, data.fileInfo);
+    kyd.Dataset(nullptr);
+    if (code != 0) {
+        kydError(code, "funGetInfo", 9924);
+        return false;
+    }
+    return true;
+}
+
+int xAxisDimension(int choice, const GatheredData& data) {
+    if (choice >= 1 && choice <= 3) return choice;
+    if (data.timCount() > 1) return 3;
+    if (data.locCount() < 2) return 1;
+    return 2;
+}
+
+void subDebugPrintData(int fileNumber, const std::string& title, const GatheredData& data) {
+    debugPrint("");
+    debugPrint(TranslateStr("subDebugPrintData for file ") +
+               strNumber(static_cast<long long>(fileNumber + 1)) + " (" + title + ")");
+    debugPrint("");
+    debugPrint(TranslateStr("   Data to process:"));
+    debugPrint("");
+    const auto& v = data.values;
+    for (std::int32_t t = 1; t <= data.timCount(); ++t) {
+        debugPrint("      " + TranslateStr("Time:") + " " + data.timLabels[t]);
+        std::string header = "      " + TranslateStr("Param:    ");
+        for (std::int32_t p = 1; p <= data.parCount(); ++p) header += cell(data.parNames[p]);
+        debugPrint(header);
+        for (std::int32_t l = 1; l <= data.locCount(); ++l) {
+            std::string line = "      " + cell(data.locNames[l]);
+            for (std::int32_t p = 1; p <= data.parCount(); ++p) {
+                bool inside = l <= v.count[0] && p <= v.count[1] && t <= v.count[2];
+                line += cell(inside ? kyd::platform::runtime::formatNumber(v.at(l, p, t), "0.00")
+                                    : std::string());
+            }
+            debugPrint(line);
+        }
+    }
+}
+
+}  // namespace kyd::shell
