@@ -157,8 +157,9 @@ void frmKyd_View::createControls() {
 void frmKyd_View::createMenus() {
     auto item = [this](QMenu* menu, std::map<int, QAction*>& items, int index,
                        const char* caption) {
-        auto* a = new QAction(caption, this);
-        if (std::string(caption) == "-") a->setSeparator(true);
+        const bool separator = std::string(caption) == "-";
+        auto* a = new QAction(separator ? QString() : QString(caption), this);
+        a->setSeparator(separator);
         menu->addAction(a);
         items[index] = a;
         return a;
