@@ -105,23 +105,26 @@ public:
     TimeRows(std::vector<std::string>& texts, std::vector<std::vector<std::int32_t>>& table)
         : texts_(texts), table_(table) {}
 
-    void addFirstFile(const std::vector<std::string>& texts) {
+    // The values are those the texts were made from: formatting keeps their
+    // order, so they order the rows as the texts read back would.
+    void addFirstFile(const std::vector<std::string>& texts, const std::vector<double>& values) {
         for (size_t i = 0; i < texts.size(); ++i) {
             texts_.push_back(texts[i]);
-            values_.push_back(textValue(texts[i]));
+            values_.push_back(values[i]);
             for (size_t f = 0; f < table_.size(); ++f)
                 table_[f].push_back(f == 0 ? static_cast<std::int32_t>(i + 1) : -1);
-            rowOf_.emplace(texts[i], static_cast<std::int32_t>(texts_.size() - 1));
         }
     }
 
     // A later file: equal texts are merged, new ones go to their chronological place.
-    void mergeFile(size_t f, const std::vector<std::string>& texts, const std::string& fileName) {
+    void mergeFile(size_t f, const std::vector<std::string>& texts, const std::vector<double>& values,
+                   const std::string& fileName) {
         struct NewRow {
             std::string text;
             double value;
             std::int32_t index;
         };
+        indexRows();
         std::vector<NewRow> fresh;
         std::unordered_map<std::string, size_t> freshOf;
         for (size_t i = 0; i < texts.size(); ++i) {
@@ -132,7 +135,7 @@ public:
                 fresh[again->second].index = index;
             } else {
                 freshOf.emplace(texts[i], fresh.size());
-                fresh.push_back({texts[i], textValue(texts[i]), index});
+                fresh.push_back({texts[i], values[i], index});
             }
         }
         if (fresh.empty()) return;
@@ -176,12 +179,18 @@ public:
         } else {
             for (const NewRow& row : fresh) insertOne(f, row.text, row.value, row.index);
         }
-        rowOf_.clear();
+        rowOf_.clear();  // rows moved: indexed again by the next file
+    }
+
+private:
+    // The row of every text, made when a later file needs it.
+    void indexRows() {
+        if (!rowOf_.empty() || texts_.empty()) return;
+        rowOf_.reserve(texts_.size());
         for (size_t i = 0; i < texts_.size(); ++i)
             rowOf_.emplace(texts_[i], static_cast<std::int32_t>(i));
     }
 
-private:
     void insertOne(size_t f, const std::string& text, double value, std::int32_t index) {
         size_t k = 0;
         while (k < values_.size() && values_[k] < value) ++k;
@@ -320,14 +329,14 @@ FileContents readFileContents(std::vector<FileRec>& files, const ContentsOptions
                 if (i + 1 > 1000) checking = false;
             }
             if (f == 0) {
-                timeRows.addFirstFile(texts);
+                timeRows.addFirstFile(texts, values);
                 if (!state.t0Text.empty() && !values.empty()) {
                     std::string stamp = values[0] < 0 ? timeStepText(values[0])
                                                       : rt::formatDate(values[0], "YYYY-MM-DD HH:MM:SS");
                     state.t0Text = "T0: " + stamp + "  (scu=       1s)";
                 }
             } else {
-                timeRows.mergeFile(f, texts, files[f].FileName);
+                timeRows.mergeFile(f, texts, values, files[f].FileName);
             }
         }
         done();
