@@ -14,7 +14,10 @@
 #include "viewer/shell/ProgramState.h"
 #include "viewer/shell/Utilities.h"
 #include "viewer/shell/Reports.h"
+#include "viewer/shell/Session.h"
 #include "viewer/shell/ui/ExportCommand.h"
+#include "viewer/shell/ui/TableWizard.h"
+#include "viewer/shell/ui/frmAbout.h"
 #include "viewer/shell/ui/frmExportOptions.h"
 #include "viewer/shell/ui/frmKyd_View.h"
 #include "viewer/translation/FormTranslation.h"
@@ -99,6 +102,13 @@ void installViewerParts() {
     d.loadFileContents = [](frmKyd_View& window) { window.GetKydFileContents(); };
     d.exportSelection = exportSelection;
     d.exportOptions = exportOptions;
+    d.about = [](frmKyd_View& window, const std::string& languageCode) {
+        showAbout(&window, languageCode);
+    };
+    d.createInterfaceFile = [](frmKyd_View& window, const std::string& database) {
+        // Nobody can answer the wizard in an unattended run.
+        return isUnattended() ? std::string() : funCreateInterfaceFile(&window, database);
+    };
     kyd::dataset::datasetHooks().helpFile = [] { return programState().helpFile; };
 }
 

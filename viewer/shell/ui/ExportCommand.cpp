@@ -2,7 +2,6 @@
 #include "viewer/shell/ui/ExportCommand.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QThread>
 
 #include "platform/messages/MessageService.h"
@@ -10,6 +9,8 @@
 #include "viewer/shell/ProgramState.h"
 #include "viewer/shell/Reports.h"
 #include "viewer/shell/Utilities.h"
+#include "viewer/shell/FileDialogs.h"
+#include "viewer/shell/ui/OpenKyd.h"
 #include "viewer/shell/ui/frmKyd_View.h"
 #include "viewer/translation/clsDSSlng.h"
 
@@ -62,13 +63,7 @@ bool subDoExport(frmKyd_View& window) {
     if (state.directAction == "Export" || state.directAction == "ExportSome") {
         target = state.exportTarget;
     } else {
-        QString chosen = QFileDialog::getSaveFileName(
-            &window, QString::fromStdString(TranslateStr("Save &As...")),
-            QString::fromStdString(state.exportMask),
-            QString::fromStdString(TranslateStr("Export files") +
-                                   " (*.csv *.his *.map *.dbf *.mdb *.kyd);;" +
-                                   TranslateStr("All files") + " (*)"));
-        target = chosen.toStdString();
+        target = funUnquote(OpenKyd(&window, kOpenKydExport, state.exportMask));
     }
     if (target.empty()) return false;
 

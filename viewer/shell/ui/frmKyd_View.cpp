@@ -20,6 +20,7 @@
 
 #include "platform/runtime/Runtime.h"
 #include "platform/system/ProgramPaths.h"
+#include "viewer/shell/AboutInfo.h"
 #include "viewer/shell/CommandLine.h"
 #include "viewer/shell/DebugLog.h"
 #include "viewer/shell/Dispatch.h"
@@ -31,6 +32,8 @@
 #include "viewer/shell/Reports.h"
 #include "viewer/shell/Session.h"
 #include "viewer/shell/Utilities.h"
+#include "viewer/shell/FileDialogs.h"
+#include "viewer/shell/ui/OpenKyd.h"
 #include "viewer/shell/ui/frmDebug.h"
 #include "viewer/translation/FormTranslation.h"
 #include "viewer/translation/clsDSSlng.h"
@@ -359,8 +362,8 @@ void frmKyd_View::Form_Load(const std::string& commandLine) {
         endProgramNow();
         return;
     }
-    // 10: no system here limits the length of a list
-    state.maxListLength = 2147483647;
+    // 10: only the old 16-bit-list systems limit the length of a list
+    state.maxListLength = isOlderWindowsFamily(funOSVersionText()) ? 32000 : 2147483647;
     // 11
     state.loading = false;
     startUpDone = true;
@@ -581,7 +584,7 @@ void frmKyd_View::takeDroppedFiles(const QStringList& files) {
 }
 
 void frmKyd_View::openFileDialog(bool add) {
-    // The proposed name is the first file item of the file-name box.
+    // The proposed name comes from the first file item of the file-name box.
     std::vector<std::string> items;
     funSplit(s(txtFilename->text()), " ", true, items);
     std::string first;
@@ -593,24 +596,16 @@ void frmKyd_View::openFileDialog(bool add) {
         first = item;
         break;
     }
-    QString filter = q(TranslateStr("Data files") +
-                       " (*.his *.map *.dbf *.fix *.kyd *.mdb *.HIS *.MAP *.DBF);;" +
-                       TranslateStr("All files") + " (*)");
-    QString caption = q(TranslateStr(add ? "Add file" : "Open"));
-    QStringList chosen;
-    if (add) {
-        QString dir = first.empty() ? QString() : q(funPathOf(first));
-        chosen = QFileDialog::getOpenFileNames(this, caption, dir, filter);
-    } else {
-        chosen = QFileDialog::getOpenFileNames(this, caption, q(first), filter);
-    }
-    if (chosen.isEmpty()) return;
     std::string text;
-    for (const QString& f : chosen) {
-        if (!text.empty()) text += ' ';
-        text += funQuoteIfNeeded(s(f));
+    if (add) {
+        std::string chosen =
+            OpenKyd(this, kOpenKydAdd, first.empty() ? std::string("*.his") : funPathOf(first) + "*.his");
+        if (chosen.empty()) return;
+        text = s(txtFilename->text()) + " " + chosen;
+    } else {
+        text = OpenKyd(this, kOpenKydOpen, first);
+        if (text.empty()) return;
     }
-    if (add) text = s(txtFilename->text()) + " " + text;
     txtFilename->setText(q(text));
     parseAndProcess(text);
 }
