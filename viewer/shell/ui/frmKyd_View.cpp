@@ -35,6 +35,7 @@
 #include "viewer/shell/FileDialogs.h"
 #include "viewer/shell/ui/OpenKyd.h"
 #include "viewer/shell/ui/frmDebug.h"
+#include "viewer/shell/ui/frmProblemReport.h"
 #include "viewer/translation/FormTranslation.h"
 #include "viewer/translation/clsDSSlng.h"
 
@@ -914,6 +915,7 @@ void frmKyd_View::mnuHelp_Click(int index) {
         case 0: openHelp(3); break;
         case 1: openHelp(0x105); break;
         case 3: openHelp(4); break;
+        case 7: runProblemReport(this, programState().settingsFile); break;
         case 9:
             if (shellDispatch().about) shellDispatch().about(*this, TranslateStr("US"));
             else
