@@ -25,7 +25,7 @@ std::string_view trimBlanks(std::string_view text) {
 void putSlot(char* block, int32_t width, int32_t index, std::string_view text) {
     char* slot = block + static_cast<size_t>(index) * static_cast<size_t>(width);
     size_t count = std::min(text.size(), static_cast<size_t>(width));
-    std::memcpy(slot, text.data(), count);
+    if (count > 0) std::memcpy(slot, text.data(), count);  // an empty text may have no data
     std::memset(slot + count, ' ', static_cast<size_t>(width) - count);
 }
 

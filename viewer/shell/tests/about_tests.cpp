@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QPixmap>
 #include <QScreen>
 #include <cmath>
@@ -35,11 +36,14 @@ AboutFacts sampleFacts() {
 }
 
 // Processes events until the widget is hidden or the time is up.
+// A box that deletes itself on closing may be gone when this returns.
 bool waitHidden(QWidget* widget, int ms) {
+    QPointer<QWidget> guard(widget);
     QElapsedTimer clock;
     clock.start();
-    while (widget->isVisible() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return !widget->isVisible();
+    while (guard && guard->isVisible() && clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !guard || !guard->isVisible();
 }
 
 frmAbout* findAboutBox() {
