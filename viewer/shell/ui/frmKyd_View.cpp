@@ -60,8 +60,9 @@ constexpr double kTwips = 1440.0;
 
 // Shown while a command of a part that is not present is asked for.
 void notAvailable(const std::string& command) {
-    showTranslated("%1 is not available in this version.", {TranslateStr(command)},
-                   MsgIcon::Critical);
+    std::string name = TranslateStr(command);
+    std::erase(name, '&');  // a menu caption's access key is no part of the name
+    showTranslated("%1 is not available in this version.", {name}, MsgIcon::Critical);
 }
 
 class OverrideCursor {
