@@ -27,8 +27,11 @@ std::string key(const std::string& file, const char* name) {
         platform::text::textToUtf8(shell::GetIniString("General", name, "", file)));
 }
 
-bool anyEmpty(std::initializer_list<const std::string*> keys) {
-    for (const std::string* value : keys)
+// True when one of the given field keys, or the database, table or source
+// that every table read needs, is empty.
+bool lacksKeys(const InterfaceFile& f, std::initializer_list<const std::string*> fields) {
+    if (f.database.empty() || f.table.empty() || f.source.empty()) return true;
+    for (const std::string* value : fields)
         if (value->empty()) return true;
     return false;
 }
@@ -108,11 +111,11 @@ KydError funGetParKyd(const std::string& file, std::vector<std::string>& names,
         case TableLayout::Tabular:
         case TableLayout::MatrixLoc:
         case TableLayout::MatrixTim:
-            if (anyEmpty({&f.parField, &f.database, &f.table, &f.source}))
+            if (lacksKeys(f, {&f.parField}))
                 return kydRequiredItemMissing;
             return reader.funGetDistinctMDB(names, f.tableSource(), f.parField);
         case TableLayout::MatrixPar:
-            if (anyEmpty({&f.valField, &f.database, &f.table, &f.source}))
+            if (lacksKeys(f, {&f.valField}))
                 return kydRequiredItemMissing;
             names = f.valFieldList();
             return kydOkay;
@@ -131,12 +134,12 @@ KydError funGetLocKyd(const std::string& file, std::vector<std::string>& names,
         case TableLayout::MatrixPar:
         case TableLayout::MatrixTim:
         case TableLayout::PlusTabular:
-            if (anyEmpty({&f.locField, &f.database, &f.table, &f.source}))
+            if (lacksKeys(f, {&f.locField}))
                 return kydRequiredItemMissing;
             return reader.funGetDistinctSortedMDB(names, f.tableSource(), f.locField);
         case TableLayout::MatrixLoc:
         case TableLayout::Ram:
-            if (anyEmpty({&f.valField, &f.database, &f.table, &f.source}))
+            if (lacksKeys(f, {&f.valField}))
                 return kydRequiredItemMissing;
             names = f.valFieldList();
             return kydOkay;
@@ -153,11 +156,11 @@ KydError funGetTimKyd(const std::string& file, std::vector<double>& times, Table
         case TableLayout::Tabular:
         case TableLayout::MatrixPar:
         case TableLayout::MatrixLoc:
-            if (anyEmpty({&f.dateField, &f.database, &f.table, &f.source}))
+            if (lacksKeys(f, {&f.dateField}))
                 return kydRequiredItemMissing;
             return reader.funGetTimMDB(times, f.tableSource(), f.dateField, f.timField);
         case TableLayout::MatrixTim:
-            if (anyEmpty({&f.valField, &f.database, &f.table, &f.source}))
+            if (lacksKeys(f, {&f.valField}))
                 return kydRequiredItemMissing;
             for (const std::string& item : f.valFieldList()) {
                 const auto date = platform::runtime::parseDate(item);
@@ -177,20 +180,17 @@ KydError funGetValKyd(const std::string& file, const ValueSelection& selection, 
     const InterfaceFile f = InterfaceFile::read(file);
     switch (f.layout()) {
         case TableLayout::Tabular:
-            if (anyEmpty({&f.parField, &f.locField, &f.dateField, &f.valField, &f.database,
-                          &f.table, &f.source}))
+            if (lacksKeys(f, {&f.parField, &f.locField, &f.dateField, &f.valField}))
                 return kydRequiredItemMissing;
             return reader.funGetValMDB(selection, values, f.tableSource(), f.parField, f.locField,
                                        f.dateField, f.timField, f.valField);
         case TableLayout::MatrixLoc:
-            if (anyEmpty(
-                    {&f.parField, &f.dateField, &f.valField, &f.database, &f.table, &f.source}))
+            if (lacksKeys(f, {&f.parField, &f.dateField, &f.valField}))
                 return kydRequiredItemMissing;
             return reader.funGetValMDB_Loc(selection, values, f.tableSource(), f.parField,
                                            f.dateField, f.timField);
         case TableLayout::MatrixPar:
-            if (anyEmpty(
-                    {&f.locField, &f.dateField, &f.valField, &f.database, &f.table, &f.source}))
+            if (lacksKeys(f, {&f.locField, &f.dateField, &f.valField}))
                 return kydRequiredItemMissing;
             return reader.funGetValMDB_Par(selection, values, f.tableSource(), f.locField,
                                            f.dateField, f.timField);
