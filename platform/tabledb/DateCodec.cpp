@@ -1,6 +1,8 @@
 // Date conversions of the table database (storage form described in the header).
 #include "platform/tabledb/DateCodec.h"
 
+#include "platform/runtime/DateValue.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -27,19 +29,6 @@ int daysInMonth(int y, int m) {
 
 }  // namespace
 
-double toLinear(double dateValue) {
-    if (dateValue >= 0.0) return dateValue;
-    const double whole = std::trunc(dateValue);
-    return whole + (whole - dateValue);
-}
-
-double fromLinear(double linearDays) {
-    if (linearDays >= 0.0) return linearDays;
-    const double whole = std::floor(linearDays);
-    const double fraction = linearDays - whole;
-    return whole - fraction;
-}
-
 std::int64_t linearToMilliseconds(double linearDays) {
     if (!std::isfinite(linearDays)) return 0;
     const double ms = std::round(linearDays * static_cast<double>(msPerDay));
@@ -56,9 +45,9 @@ double millisecondsToLinear(std::int64_t ms) {
     return static_cast<double>(days) + static_cast<double>(rest) / static_cast<double>(msPerDay);
 }
 
-double toStorage(double dateValue) { return millisecondsToLinear(linearToMilliseconds(toLinear(dateValue))); }
+double toStorage(double dateValue) { return millisecondsToLinear(linearToMilliseconds(runtime::toLinearDays(dateValue))); }
 
-double fromStorage(double storage) { return fromLinear(storage); }
+double fromStorage(double storage) { return runtime::fromLinearDays(storage); }
 
 std::int64_t daysFromCivil(int year, int month, int day) {
     // Days since 1970-01-01 (proleptic Gregorian), then shifted to 1899-12-30.
@@ -105,7 +94,7 @@ std::optional<double> storageFromCivil(const CivilTime& t) {
 }
 
 std::string formatDateValue(double dateValue) {
-    std::int64_t ms = linearToMilliseconds(toLinear(dateValue));
+    std::int64_t ms = linearToMilliseconds(runtime::toLinearDays(dateValue));
     ms = floorDiv(ms + 500, 1000) * 1000;  // to the nearest second
     const CivilTime t = civilFromMilliseconds(ms);
     char buffer[64];

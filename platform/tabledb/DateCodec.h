@@ -25,10 +25,8 @@ struct CivilTime {
     int millisecond = 0;
 };
 
-// Program date value (fraction counts forward from the whole part's day even before 1899-12-30)
-// <-> straight time line.
-double toLinear(double dateValue);
-double fromLinear(double linearDays);
+// (The straight time line of program date values is platform/runtime's
+// toLinearDays / fromLinearDays.)
 
 // The storage number of a program date value, rounded to the millisecond.
 double toStorage(double dateValue);
