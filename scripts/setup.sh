@@ -8,6 +8,23 @@ $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
     g++ cmake ninja-build pkg-config python3 \
     qt6-base-dev qt6-charts-dev libqt6svg6-dev qt6-qpa-plugins fonts-dejavu-core \
+    libqcustomplot-dev locales \
     libsqlite3-dev libshp-dev mdbtools-dev \
     libgtest-dev libgmock-dev libbenchmark-dev \
     xvfb xauth imagemagick
+
+# Locales the tests run exports under (decimal comma, month-first dates).
+missing_locales=""
+for loc in en_US nl_NL de_DE; do
+    if ! locale -a 2>/dev/null | grep -qi "^${loc}\.utf-\?8$"; then
+        missing_locales="$missing_locales $loc"
+    fi
+done
+if [ -n "$missing_locales" ]; then
+    for loc in $missing_locales; do
+        if ! grep -q "^${loc}.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null; then
+            echo "${loc}.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+        fi
+    done
+    $SUDO locale-gen
+fi

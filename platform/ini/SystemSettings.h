@@ -1,9 +1,8 @@
 // The system-wide settings the program reads as "win.ini" values, derived from
-// the process locale: section "intl", keys "sShortDate" (the short date
-// pattern in the date formatter's codes) and "sDecimal" (the decimal
-// separator). Nothing is returned for the C/POSIX locale, for anything that
-// cannot be derived, and for all other sections and keys, so callers use their
-// defaults.
+// the process locale: section "intl", key "sDecimal" (the decimal separator).
+// "sShortDate" reads as absent under every locale: a short date has no time of
+// day. Nothing is returned for the C/POSIX locale, for anything that cannot be
+// derived, and for all other sections and keys, so callers use their defaults.
 #pragma once
 
 #include <optional>

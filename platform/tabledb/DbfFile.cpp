@@ -9,6 +9,7 @@
 #include <shapefil.h>
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -252,7 +253,9 @@ std::vector<DbfField> dbfLayout(const std::vector<FieldDef>& fields) {
             case FieldType::Long: f.type = 'N'; f.width = 11; break;
             case FieldType::Integer: f.type = 'N'; f.width = 6; break;
             case FieldType::Byte: f.type = 'N'; f.width = 3; break;
-            case FieldType::Single: f.type = 'N'; f.width = 20; f.decimals = 6; break;
+            // Floating type: values are written as the shortest text that reads back
+            // as the same float, in exponent form where that is shorter.
+            case FieldType::Single: f.type = 'F'; f.width = 20; f.decimals = 9; break;
             case FieldType::Double: f.type = 'N'; f.width = 20; f.decimals = 10; break;
             case FieldType::Currency: case FieldType::Decimal: f.type = 'N'; f.width = 20; f.decimals = 4; break;
             case FieldType::Date: f.type = 'D'; f.width = 8; break;
@@ -306,22 +309,37 @@ namespace {
     errors::raise(errors::numericOverflow, "Numeric field overflow (field '" + f.def.name + "').");
 }
 
+std::string charsText(char* first, std::to_chars_result result) {
+    return result.ec == std::errc() ? std::string(first, result.ptr) : std::string();
+}
+
+// Numbers are written with a decimal point whatever the locale: the format
+// requires it. A value that is a float (the program's values are) is written
+// as the shortest text that reads back as that float, any other as the
+// shortest that reads back as the same double; only a text wider than the
+// field loses digits, in exponent form.
 std::string numberText(const DbfField& f, double v) {
+    if (!std::isfinite(v))
+        errors::raise(errors::conversionError,
+                      "Data type conversion error: a value that is not a number cannot be "
+                      "stored (field '" + f.def.name + "').");
     char buffer[64];
+    char* const end = buffer + sizeof buffer;
     if (f.decimals == 0) {
         const double r = std::nearbyint(v);
-        std::snprintf(buffer, sizeof buffer, "%.0f", r == 0.0 ? 0.0 : r);
-        if (static_cast<int>(std::strlen(buffer)) > f.width) tooWide(f);
-        return buffer;
+        const std::string text = charsText(
+            buffer, std::to_chars(buffer, end, r == 0.0 ? 0.0 : r, std::chars_format::fixed, 0));
+        if (static_cast<int>(text.size()) > f.width) tooWide(f);
+        return text;
     }
-    std::snprintf(buffer, sizeof buffer, "%.*f", f.decimals, v);
-    const bool fits = static_cast<int>(std::strlen(buffer)) <= f.width;
-    // Small values keep their significant digits in exponent form.
-    const bool keepsDigits = v == 0.0 || std::fabs(v) >= 0.01;
-    if (fits && keepsDigits) return buffer;
-    for (int p = std::min(f.decimals, 14); p >= 0; --p) {
-        std::snprintf(buffer, sizeof buffer, "%.*E", p, v);
-        if (static_cast<int>(std::strlen(buffer)) <= f.width) return buffer;
+    const float single = static_cast<float>(v);
+    std::string text = static_cast<double>(single) == v
+                           ? charsText(buffer, std::to_chars(buffer, end, single))
+                           : charsText(buffer, std::to_chars(buffer, end, v));
+    if (!text.empty() && static_cast<int>(text.size()) <= f.width) return text;
+    for (int p = 16; p >= 0; --p) {
+        text = charsText(buffer, std::to_chars(buffer, end, v, std::chars_format::scientific, p));
+        if (!text.empty() && static_cast<int>(text.size()) <= f.width) return text;
     }
     tooWide(f);
 }

@@ -32,7 +32,8 @@ std::string oneLine(const std::string& text) {
 // Lines into a file opened for writing; remembers the first failure.
 class LineFile {
   public:
-    explicit LineFile(const std::filesystem::path& file) : path_(file) {
+    // Writes file; messages name shown, the file the user asked for.
+    LineFile(const std::filesystem::path& file, const std::filesystem::path& shown) : path_(shown) {
         file_ = std::fopen(file.c_str(), "wb");
         if (!file_)
             throw std::runtime_error(fileErrorText("Cannot create", path_, std::strerror(errno)));
@@ -112,7 +113,7 @@ void writeCsvFile(const std::string& file, const std::string& strInfo, const std
     const auto& tim = data.strTim.items;
 
     ReplacementFile target(file);
-    LineFile out(target.path());
+    LineFile out(target.path(), target.target());
     out.put(cell(oneLine(strInfo)) + kLineEnd);
     out.put(s + kLineEnd);
     out.put("Source" + cell(strSource) + kLineEnd);

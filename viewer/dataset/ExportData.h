@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "viewer/dataset/DatasetTypes.h"
 
@@ -19,6 +20,9 @@ struct ExportSelection {
     const StringList& strTim;        // the time steps as shown in the time-step list
     const ValueArray& sngValue;      // [location, parameter, time], read by position
     double dblMisVal;
+    // The date values (or numbers) of the time steps, one per text of strTim;
+    // without them the texts are read back as dates.
+    const std::vector<double>* dblTimDates = nullptr;
 
     std::int32_t nPar() const { return strPar.count(); }
     std::int32_t nLoc() const { return strLoc.count(); }
@@ -31,12 +35,24 @@ struct ExportSelection {
                                 static_cast<std::size_t>(t))];
     }
 
-    // A value within 0.0001 of the missing value counts as missing in database tables.
+    // A value within 0.0001 of the missing value counts as missing in database
+    // tables, and so do NaN and the infinities.
     bool isMissing(float v) const;
+
+    // The number of NaN and infinite values in the block.
+    std::int64_t nonFiniteCount() const;
 
     // Throws std::runtime_error when the value block does not have one value
     // for every location, parameter and time step of the names.
     void checkShape() const;
+
+    // The date value of time step t (from 0): the source's own when given,
+    // else its text read back. Throws std::runtime_error for a text that is no date.
+    double timeDate(std::int32_t t) const;
+
+    // Throws std::runtime_error naming the first two selected time steps whose
+    // texts are equal: such steps cannot be told apart in the written file.
+    void checkDistinctTimes() const;
 };
 
 // The date value of a time-step text, read by the system's date rules (a

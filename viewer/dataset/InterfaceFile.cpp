@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "platform/ini/Profile.h"
+#include "platform/ini/ProfileLines.h"
 #include "platform/messages/MessageService.h"
 #include "platform/runtime/DateParse.h"
 #include "platform/system/ProgramPaths.h"
@@ -25,6 +27,12 @@ namespace {
 std::string key(const std::string& file, const char* name) {
     return plt::trimBlanks(
         platform::text::textToUtf8(shell::GetIniString("General", name, "", file)));
+}
+
+// A key as written, enclosing quotes kept (trimmed; empty when missing).
+std::string rawKey(const std::string& file, const char* name) {
+    const auto value = platform::profile::getRawValue(file, "General", name);
+    return value ? plt::trimBlanks(platform::text::textToUtf8(*value)) : std::string();
 }
 
 // True when one of the given field keys, or the database, table or source
@@ -84,6 +92,7 @@ InterfaceFile InterfaceFile::read(const std::string& file) {
     f.dateField = key(file, "DateField");
     f.timField = key(file, "TimField");
     f.valField = key(file, "ValField");
+    f.valFieldText = rawKey(file, "ValField");
     return f;
 }
 
@@ -101,7 +110,10 @@ TableLayout layoutOf(const std::string& type) {
 TableLayout InterfaceFile::layout() const { return layoutOf(type); }
 
 std::vector<std::string> InterfaceFile::valFieldList() const {
-    return splitList(valField, ",", true);
+    // Split first: unquoting the whole value would turn "a","b" into a","b.
+    std::vector<std::string> items = splitList(valFieldText, ",", true);
+    for (std::string& item : items) item = std::string(platform::profile::unquote(item));
+    return items;
 }
 
 KydError funGetParKyd(const std::string& file, std::vector<std::string>& names,

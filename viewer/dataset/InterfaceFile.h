@@ -25,14 +25,16 @@ struct InterfaceFile {
     std::string locField;
     std::string dateField;
     std::string timField;
-    std::string valField;
+    std::string valField;      // unquoted as a whole: the one value field of "TABULAR"
+    std::string valFieldText;  // as written, quotes kept: the list of the other layouts
 
     // The keys of section "General", each trimmed (missing keys are empty).
     static InterfaceFile read(const std::string& file);
 
     TableLayout layout() const;
     TableSource tableSource() const { return {database, table, source}; }
-    // "ValField" split at commas; double-quoted items may hold commas.
+    // "ValField" split at commas, then each item unquoted: double-quoted items
+    // may hold commas, and "a","b" gives a and b.
     std::vector<std::string> valFieldList() const;
 };
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/runtime/DateParse.h"
+#include "viewer/dataset/PltNames.h"
 #include "viewer/dataset/ReplacementFile.h"
 #include "viewer/plt/PltLibrary.h"
 #include "viewer/plt/TVOPLTDataSet.h"
@@ -19,6 +20,9 @@
 namespace kyd::dataset {
 
 namespace {
+
+constexpr std::size_t kRunIdWidth = 40;  // characters of a run identification line
+constexpr std::size_t kNameWidth = 20;   // characters of a parameter or location name
 
 // The clock unit (seconds) the library gives a file defined from start to end.
 std::int64_t clockUnit(double start, double end) {
@@ -67,9 +71,18 @@ std::optional<double> timestampDate(const std::string& strTimestamp) {
 
 KydError writePltFile(bool map, const std::string& file, const std::string& strInfo,
                       const ExportSelection& data, const std::string& strTimestamp,
-                      std::string& strLastError) {
+                      std::string& strLastError, std::vector<std::string>& renamed) {
+    renamed.clear();
     if (data.strPar.lower != data.strLoc.lower || data.strPar.lower != data.strTim.lower)
         return kydLowerBoundMismatch;
+    // Messages name the target, never the temporary file it is written as.
+    std::string temporaryName;
+    struct NameTheTarget {
+        std::string& text;
+        const std::string& temporary;
+        const std::string& target;
+        ~NameTheTarget() { text = withTargetName(text, temporary, target); }
+    } nameTheTarget{strLastError, temporaryName, file};
     try {
         data.checkShape();
         const std::int32_t nPar = data.nPar();
@@ -77,7 +90,7 @@ KydError writePltFile(bool map, const std::string& file, const std::string& strI
         const std::int32_t nTim = data.nTim();
         if (nTim < 1) throw std::runtime_error("No time step to write");
         std::vector<double> dates;
-        for (const std::string& text : data.strTim.items) dates.push_back(exportDateValue(text));
+        for (std::int32_t t = 0; t < nTim; ++t) dates.push_back(data.timeDate(t));
         double dStart = dates.front();
         const double dEnd = dates.back();
         // A T0 before every time step becomes the file's time reference, unless it
@@ -86,16 +99,24 @@ KydError writePltFile(bool map, const std::string& file, const std::string& strI
         if (const auto t0 = timestampDate(strTimestamp);
             t0 && *t0 <= earliest && clockUnit(*t0, dEnd) == clockUnit(dStart, dEnd))
             dStart = *t0;
-        const std::vector<std::string> runId = runIdentification(strInfo);
+        std::vector<std::string> runId = runIdentification(strInfo);
+        for (std::string& line : runId) line = fitLine(line, kRunIdWidth);
         const std::int32_t base = data.strPar.lower;
+        const FittedNames parNames = fitNames(data.strPar.items, kNameWidth);
+        const FittedNames locNames = fitNames(data.strLoc.items, kNameWidth);
+        const StringList strPar(base, parNames.names);
+        const StringList strLoc(base, locNames.names);
+        renamed.insert(renamed.end(), parNames.changes.begin(), parNames.changes.end());
+        if (!map) renamed.insert(renamed.end(), locNames.changes.begin(), locNames.changes.end());
 
         ReplacementFile target(file);
         const std::string temporary = target.path().string();
+        temporaryName = temporary;
         std::shared_ptr<plt::TVOPLTDataSet> dataSet =
-            map ? plt::CreateMapFile(temporary, data.strPar, nLoc, dStart, dEnd, runId[0], runId[1],
+            map ? plt::CreateMapFile(temporary, strPar, nLoc, dStart, dEnd, runId[0], runId[1],
                                      runId[2], base)
-                : plt::CreateHisFile(temporary, data.strPar, data.lngIndexFileLoc, data.strLoc,
-                                     dStart, dEnd, runId[0], runId[1], runId[2], base);
+                : plt::CreateHisFile(temporary, strPar, data.lngIndexFileLoc, strLoc, dStart,
+                                     dEnd, runId[0], runId[1], runId[2], base);
         if (const KydError code = libraryError(strLastError); code != 0) {
             if (dataSet) dataSet->Close_();
             return code;

@@ -16,10 +16,12 @@ namespace kyd::dataset {
 // or a map file (one segment per location). 0 on success; 45 when the lower
 // bounds of the name lists differ; the library's error number when it reports
 // one; 18 for any other failure. Texts go to strLastError as the callers of
-// the dataset class expect.
+// the dataset class expect. Run identification lines are cut to the format's
+// 40 characters; names that had to be cut or changed to fit the format's 20
+// code-page characters are listed in renamed ("'old' as 'new'").
 KydError writePltFile(bool map, const std::string& file, const std::string& strInfo,
                       const ExportSelection& data, const std::string& strTimestamp,
-                      std::string& strLastError);
+                      std::string& strLastError, std::vector<std::string>& renamed);
 
 // The first three lines of the information text (lines end with CR LF, CR or
 // LF), each without surrounding blanks; missing lines are empty.

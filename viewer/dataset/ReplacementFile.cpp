@@ -2,11 +2,14 @@
 #include "viewer/dataset/ReplacementFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -29,7 +32,80 @@ fs::path folderOf(const fs::path& file) {
     return parent.empty() ? fs::path(".") : parent;
 }
 
+constexpr const char* kFileMark = ".kyd-";
+constexpr const char* kFolderMark = ".kyd-export-";
+// What a database engine may add beside a file it works on.
+constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+
+void removeWithCompanions(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    for (const char* suffix : kCompanionSuffixes) fs::remove(fs::path(file.string() + suffix), ec);
+}
+
+// The process number in a temporary name ("<mark><pid>-<n>..."), when the
+// name is one of ours.
+std::optional<pid_t> ownerOf(const std::string& name) {
+    std::size_t start;
+    if (name.rfind(kFolderMark, 0) == 0) {
+        start = std::strlen(kFolderMark);
+    } else {
+        if (name.empty() || name[0] != '.') return std::nullopt;
+        const std::size_t mark = name.rfind(kFileMark);
+        if (mark == std::string::npos || mark == 0) return std::nullopt;
+        const std::size_t tmp = name.find(".tmp", mark);
+        if (tmp == std::string::npos) return std::nullopt;
+        const std::string rest = name.substr(tmp + 4);
+        bool companion = rest.empty();
+        for (const char* suffix : kCompanionSuffixes) companion = companion || rest == suffix;
+        if (!companion) return std::nullopt;
+        start = mark + std::strlen(kFileMark);
+    }
+    long pid = 0;
+    std::size_t i = start;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < 1'000'000'000)
+        pid = pid * 10 + (name[i++] - '0');
+    if (i == start || i >= name.size() || name[i] != '-' || pid <= 0) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+bool processIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
 }  // namespace
+
+bool isReadOnlyTarget(const fs::path& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return ::access(target.c_str(), W_OK) != 0 && errno == EACCES;
+}
+
+std::string accessDeniedText(const std::string& target) {
+    return "Access denied: '" + target + "' is read-only; it was not replaced";
+}
+
+void removeStaleTemporaries(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::optional<pid_t> owner = ownerOf(name);
+        if (!owner || *owner == ::getpid() || !processIsGone(*owner)) continue;
+        std::error_code removeError;
+        if (name.rfind(kFolderMark, 0) == 0)
+            fs::remove_all(it->path(), removeError);
+        else
+            fs::remove(it->path(), removeError);
+    }
+}
+
+std::string withTargetName(std::string text, const std::string& temporary,
+                           const std::string& target) {
+    if (temporary.empty()) return text;
+    for (std::size_t at = text.find(temporary); at != std::string::npos;
+         at = text.find(temporary, at + target.size()))
+        text.replace(at, temporary.size(), target);
+    return text;
+}
 
 std::string fileErrorText(const std::string& action, const fs::path& path,
                           const std::string& reason) {
@@ -41,13 +117,19 @@ ReplacementFile::ReplacementFile(fs::path target) : target_(std::move(target)) {
     // valid file name however long the target's is.
     std::string name = target_.filename().string();
     if (name.size() > kNamePartLength) name.resize(kNamePartLength);
-    temporary_ = folderOf(target_) / ("." + name + ".kyd-" + uniqueSuffix() + ".tmp");
+    temporary_ = folderOf(target_) / ("." + name + kFileMark + uniqueSuffix() + ".tmp");
+    removeStaleTemporaries(folderOf(target_));
 }
 
 ReplacementFile::~ReplacementFile() {
-    if (committed_) return;
-    std::error_code ec;
-    fs::remove(temporary_, ec);
+    if (committed_) {
+        // A database engine's journal may outlive the file it belonged to.
+        std::error_code ec;
+        for (const char* suffix : kCompanionSuffixes)
+            fs::remove(fs::path(temporary_.string() + suffix), ec);
+        return;
+    }
+    removeWithCompanions(temporary_);
 }
 
 void ReplacementFile::commit() {
@@ -56,7 +138,9 @@ void ReplacementFile::commit() {
 }
 
 TemporaryFolder::TemporaryFolder(const fs::path& parent)
-    : path_(parent / (".kyd-export-" + uniqueSuffix())) {}
+    : path_(parent / (kFolderMark + uniqueSuffix())) {
+    removeStaleTemporaries(parent);
+}
 
 TemporaryFolder::~TemporaryFolder() {
     std::error_code ec;
@@ -74,7 +158,12 @@ void syncFile(const fs::path& file) {
 }
 
 void replaceByRename(const fs::path& from, const fs::path& to) {
-    syncFile(from);
+    try {
+        syncFile(from);
+    } catch (const std::runtime_error& e) {
+        // The temporary file is the program's business: the message names the target.
+        throw std::runtime_error(withTargetName(e.what(), from.string(), to.string()));
+    }
     std::error_code ec;
     const fs::file_status old = fs::status(to, ec);
     if (!ec && fs::is_regular_file(old))

@@ -50,10 +50,27 @@ class TemporaryFolder {
 // Writes the file's data to disk; throws std::runtime_error on failure.
 void syncFile(const std::filesystem::path& file);
 
+// Replaces every mention of the temporary path in text by the target's, so
+// that messages name the file the user asked for.
+std::string withTargetName(std::string text, const std::string& temporary,
+                           const std::string& target);
+
 // Renames from onto to after flushing from to disk and giving it the
 // permissions of the file it replaces; throws std::runtime_error with a
 // readable text on failure, to being untouched then.
 void replaceByRename(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// True when target exists and may not be replaced: it has no write permission
+// (for anyone, or for this process). A read-only file is kept, as a copy
+// command would keep it, even where the process could override that.
+bool isReadOnlyTarget(const std::filesystem::path& target);
+
+// The message for such a target.
+std::string accessDeniedText(const std::string& target);
+
+// Removes the temporary files and folders that exports of processes no longer
+// running left in folder (an export that was killed part-way). Never throws.
+void removeStaleTemporaries(const std::filesystem::path& folder);
 
 // A readable text of a failed file operation on path.
 std::string fileErrorText(const std::string& action, const std::filesystem::path& path,

@@ -144,7 +144,7 @@ FieldKinds probeFields(OpenTable& table, const std::string& tableName, const std
 std::vector<double> dateValuesOf(const std::vector<double>& julians) {
     std::vector<double> dates;
     dates.reserve(julians.size());
-    for (double julian : julians) dates.push_back(julian - plt::kJulianOfDateZero);
+    for (double julian : julians) dates.push_back(plt::julianToDate(julian));
     return dates;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/runtime/DateValue.h"
@@ -83,14 +84,26 @@ TablePlan planTable(const ExportTable& target, const ExportSelection& data, bool
         fields.push_back({target.fieldVal, db::FieldType::Single, 0});
         return plan;
     }
-    // dBase names ignore case: a column is kept apart from the fixed fields too.
+    // Field names ignore case: a column is kept apart from the fixed fields and
+    // from the other columns (two parameters may share a name).
     std::vector<std::string> used;
-    if (dBase)
-        for (const db::FieldDef& field : fields) used.push_back(shell::toUpper(field.name));
+    std::unordered_set<std::string> taken;
+    for (const db::FieldDef& field : fields) {
+        used.push_back(shell::toUpper(field.name));
+        taken.insert(used.back());
+    }
     const StringList& names = plan.layout == Layout::MatrixPar ? data.strPar : data.strLoc;
     for (const std::string& name : names.items) {
-        std::string column = funFieldName(dBase, name, used, static_cast<int>(plan.columns.size()));
-        used.push_back(column);
+        std::string column;
+        if (dBase) {
+            column = funFieldName(dBase, name, used, static_cast<int>(plan.columns.size()));
+        } else {
+            column = name;
+            for (int n = 2; taken.count(shell::toUpper(column)) != 0; ++n)
+                column = name + "_" + std::to_string(n);
+        }
+        used.push_back(shell::toUpper(column));
+        taken.insert(used.back());
         plan.columns.push_back(column);
         fields.push_back({std::move(column), db::FieldType::Single, 0});
     }
@@ -107,8 +120,8 @@ struct StepTimes {
 
 StepTimes stepTimes(const ExportSelection& data, bool timeField) {
     StepTimes times;
-    for (const std::string& text : data.strTim.items) {
-        const double date = exportDateValue(text);
+    for (std::int32_t t = 0; t < data.nTim(); ++t) {
+        const double date = data.timeDate(t);
         const platform::runtime::DateParts parts = platform::runtime::splitDate(date);
         times.dates.push_back(
             timeField ? platform::runtime::dateSerial(parts.year, parts.month, parts.day) : date);
@@ -212,9 +225,14 @@ void replaceInDatabaseFile(db::Engine& engine, const ExportTable& target, bool e
     } else {
         work = engine.createDatabase(file.path(), kCreateLocale + target.connect);
     }
-    fill(*work);
-    work->close();
-    work.reset();
+    try {
+        fill(*work);
+        work->close();
+        work.reset();
+    } catch (const std::exception& e) {
+        throw std::runtime_error(
+            withTargetName(e.what(), file.path().string(), target.database));
+    }
     file.commit();
 }
 
@@ -269,6 +287,14 @@ void replaceInDbaseFolder(db::Engine& engine, const ExportTable& target, const T
 KydError writeExportTable(const ExportTable& target, const ExportSelection& data,
                           std::string& strLastError, db::Engine& engine) {
     const bool dBase = shell::toUpper(target.connect).find("DBASE") != std::string::npos;
+    const fs::path replaced =
+        !dBase                    ? fs::path(target.database)
+        : !target.dbfFile.empty() ? fs::path(target.dbfFile)
+                                  : fs::path(target.database) / (target.table + ".dbf");
+    if (isReadOnlyTarget(replaced)) {
+        strLastError = accessDeniedText(replaced.string());
+        return kydAccessDenied;
+    }
     bool exists = true;
     try {
         engine.openDatabase(target.database, false, false, target.connect)->close();

@@ -108,6 +108,14 @@ class clsKyd {
                           const StringList& strLoc, const IntList& lngLocIdx,
                           const StringList& strTim, const ValueArray& sngValue,
                           std::int32_t intXAxis, const std::string& strTimestamp);
+    // The same with the date values (or numbers) of the time steps, one per
+    // text of strTim: the file gets these times, not the texts read back.
+    KydError funWriteFile(const std::string& strFile, const std::string& strInfo,
+                          const std::string& strSource, const StringList& strPar,
+                          const StringList& strLoc, const IntList& lngLocIdx,
+                          const StringList& strTim, const ValueArray& sngValue,
+                          std::int32_t intXAxis, const std::string& strTimestamp,
+                          const std::vector<double>* dblTimDates);
     // Read locations from a KYD compatible file. Returns KYD error code.
     // lngLocCod holds each location's position in the file's own list; with
     // blnUseDesc, files with descriptions give the described locations only,

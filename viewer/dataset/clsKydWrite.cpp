@@ -13,6 +13,7 @@
 #include "viewer/dataset/ExportFieldNames.h"
 #include "viewer/dataset/InterfaceFile.h"
 #include "viewer/dataset/PltWriter.h"
+#include "viewer/dataset/ReplacementFile.h"
 #include "viewer/dataset/TableWriter.h"
 #include "viewer/dataset/clsKyd.h"
 #include "viewer/plt/PltHooks.h"
@@ -61,6 +62,21 @@ std::string exportDatabasePath(const std::string& database, const std::string& i
     return (fs::path(interfaceFile).parent_path() / path).lexically_normal().string();
 }
 
+// Tables hold no NaN or infinite values: they were written as missing, which
+// the user is told (an information, not a failure).
+void reportNonFinite(const std::string& file, const ExportSelection& data) {
+    const std::int64_t count = data.nonFiniteCount();
+    if (count == 0) return;
+    platform::MessageRequest request;
+    request.text = shell::funFormatMsg(
+        translate("%1 values that are not numbers (NaN or infinite) were written to '%2' as "
+                  "missing."),
+        {std::to_string(count), file});
+    request.title = platform::programFileName();
+    request.icon = platform::MsgIcon::Information;
+    platform::showBox(request);
+}
+
 }  // namespace
 
 KydError clsKyd::funWriteFile(const std::string& strFileIn, const std::string& strInfo,
@@ -68,14 +84,37 @@ KydError clsKyd::funWriteFile(const std::string& strFileIn, const std::string& s
                               const StringList& strLoc, const IntList& lngLocIdx,
                               const StringList& strTim, const ValueArray& sngValue,
                               std::int32_t intXAxis, const std::string& strTimestamp) {
+    return funWriteFile(strFileIn, strInfo, strSource, strPar, strLoc, lngLocIdx, strTim, sngValue,
+                        intXAxis, strTimestamp, nullptr);
+}
+
+KydError clsKyd::funWriteFile(const std::string& strFileIn, const std::string& strInfo,
+                              const std::string& strSource, const StringList& strPar,
+                              const StringList& strLoc, const IntList& lngLocIdx,
+                              const StringList& strTim, const ValueArray& sngValue,
+                              std::int32_t intXAxis, const std::string& strTimestamp,
+                              const std::vector<double>* dblTimDates) {
     return guarded([&]() -> KydError {
         const std::string strFile = shell::funUnquote(strFileIn);
         const std::string type = funTypeOfFile(strFile);
-        const ExportSelection data{strPar, strLoc, lngLocIdx, strTim, sngValue, m_dblMisVal};
+        const ExportSelection data{strPar,    strLoc,      lngLocIdx, strTim,
+                                   sngValue,  m_dblMisVal, dblTimDates};
+        try {
+            data.checkDistinctTimes();
+        } catch (const std::runtime_error& e) {
+            noteFailure(e.what());
+            return kydBadDateTime;
+        }
+        if ((type == "his" || type == "map" || type == "csv") && isReadOnlyTarget(strFile)) {
+            noteFailure(accessDeniedText(strFile));
+            return kydAccessDenied;
+        }
         if (type == "his") return funWriteHis(strFile, strInfo, data, strTimestamp);
         if (type == "map") return funWriteMap(strFile, strInfo, data, strTimestamp);
         if (type == "csv") return funWriteCSV(strFile, strInfo, strSource, data, intXAxis);
-        if (type == "dbf") return funWriteDBF(strFile, data);
+        const bool table = type == "dbf" || type == "mdb" || type == "kyd";
+        KydError code = kydUnknownFileType;
+        if (type == "dbf") code = funWriteDBF(strFile, data);
         if (type == "mdb") {
             ExportTable target;
             target.layout = m_strDBType;
@@ -86,23 +125,57 @@ KydError clsKyd::funWriteFile(const std::string& strFileIn, const std::string& s
             target.fieldLoc = m_strDBFieldLoc;
             target.fieldDat = m_strDBFieldDat;
             target.fieldVal = m_strDBFieldVal;
-            return funWriteMDB(target, data);
+            code = funWriteMDB(target, data);
         }
-        if (type == "kyd") return funWriteKyd(strFile, data);
+        if (type == "kyd") code = funWriteKyd(strFile, data);
+        if (table) {
+            if (code == kydOkay) reportNonFinite(strFile, data);
+            return code;
+        }
         noteFailure("Cannot export to '" + strFile + "': files of type '" + shell::trim(type) +
                     "' are not written by this program");
         return kydUnknownFileType;
     });
 }
 
+namespace {
+
+// The names a history or map file could not hold as they were: said, not failed.
+void reportRenamed(const std::string& file, const std::vector<std::string>& renamed) {
+    if (renamed.empty()) return;
+    constexpr std::size_t kShown = 20;
+    std::string list;
+    for (std::size_t i = 0; i < renamed.size() && i < kShown; ++i) list += "\n  " + renamed[i];
+    if (renamed.size() > kShown)
+        list += "\n  ... (" + std::to_string(renamed.size() - kShown) + " more)";
+    platform::MessageRequest request;
+    request.text = shell::funFormatMsg(
+        translate("Warning: %1 names do not fit the 20 characters of '%2' and were written "
+                  "shortened or with replaced characters:%3"),
+        {std::to_string(renamed.size()), file, list});
+    request.title = platform::programFileName();
+    request.icon = platform::MsgIcon::Exclamation;
+    platform::showBox(request);
+}
+
+}  // namespace
+
 KydError clsKyd::funWriteHis(const std::string& strFile, const std::string& strInfo,
                              const ExportSelection& data, const std::string& strTimestamp) {
-    return writePltFile(false, strFile, strInfo, data, strTimestamp, m_strLastError);
+    std::vector<std::string> renamed;
+    const KydError code =
+        writePltFile(false, strFile, strInfo, data, strTimestamp, m_strLastError, renamed);
+    if (code == kydOkay) reportRenamed(strFile, renamed);
+    return code;
 }
 
 KydError clsKyd::funWriteMap(const std::string& strFile, const std::string& strInfo,
                              const ExportSelection& data, const std::string& strTimestamp) {
-    return writePltFile(true, strFile, strInfo, data, strTimestamp, m_strLastError);
+    std::vector<std::string> renamed;
+    const KydError code =
+        writePltFile(true, strFile, strInfo, data, strTimestamp, m_strLastError, renamed);
+    if (code == kydOkay) reportRenamed(strFile, renamed);
+    return code;
 }
 
 void clsKyd::subCheckCSVSeparator() {

@@ -6,14 +6,17 @@ namespace kyd::plt {
 
 inline constexpr double kJulianOfDateZero = 2415018.5;
 
-inline double julianToDate(double julian) { return julian - kJulianOfDateZero; }
-inline double dateToJulian(double date) { return date + kJulianOfDateZero; }
+// Julian days run straight through 1899-12-30; date values before it count
+// their days back and their time of day forward, so both conversions go
+// through the straight time line.
+double julianToDate(double julian);
+double dateToJulian(double date);
 
 // The date value rounded to the nearest whole second, halves to the even second.
 double roundToSecond(double date);
 
 // Rounded date value as a Julian day, as the library is given it when writing.
-inline double roundedJulian(double date) { return dateToJulian(roundToSecond(date)); }
+double roundedJulian(double date);
 
 struct JulianPeriod {
     double start;

@@ -36,8 +36,10 @@ void clearEndRequest() { g_endRequested = false; }
 int exitStatus() {
     const ProgramState& state = programState();
     if (!isUnattended()) return state.directActionRan && !state.directActionSucceeded ? 1 : 0;
-    if (kyd::platform::problemReported()) return 1;
-    return state.directActionRan && state.directActionSucceeded ? 0 : 1;
+    // Warnings alone do not fail a run: it fails when its action did not run,
+    // did not succeed, or ran without every data file it was given.
+    return state.directActionRan && state.directActionSucceeded && state.inputProblems == 0 ? 0
+                                                                                             : 1;
 }
 
 void subEndProgram() {
@@ -47,7 +49,17 @@ void subEndProgram() {
         work() = nullptr;  // an end requested while ending does not save twice
         w();
     }
-    terminator()(exitStatus());
+    const int status = exitStatus();
+    const ProgramState& state = programState();
+    // Every failing unattended run says why; where the reason was not given
+    // already, it is given here.
+    if (status != 0 && isUnattended() && !state.directActionRan && state.directAction.empty())
+        std::fprintf(stderr,
+                     "%s: nothing was done: without a display the program only converts "
+                     "(/CONVERT:target datafile...) or runs the direct action of its settings "
+                     "file.\n",
+                     programName().c_str());
+    terminator()(status);
 }
 
 void endProgramNow() {

@@ -46,6 +46,7 @@ void readError(const char* prefix, kyd::dataset::KydError code) {
     if (!kyd.strLastError().empty()) text += " ( Error: " + kyd.strLastError() + ")";
     box(text, MsgIcon::Exclamation, 9980);
     kyd.ClearLastError();
+    ++programState().inputProblems;
 }
 
 // Rows of one dimension: names in row order and, for merging, the first row
@@ -102,8 +103,9 @@ double textValue(const std::string& text) {
 // The time rows: texts, their values for ordering, and the table.
 class TimeRows {
 public:
-    TimeRows(std::vector<std::string>& texts, std::vector<std::vector<std::int32_t>>& table)
-        : texts_(texts), table_(table) {}
+    TimeRows(std::vector<std::string>& texts, std::vector<double>& values,
+             std::vector<std::vector<std::int32_t>>& table)
+        : texts_(texts), values_(values), table_(table) {}
 
     // The values are those the texts were made from: formatting keeps their
     // order, so they order the rows as the texts read back would.
@@ -202,8 +204,8 @@ private:
     }
 
     std::vector<std::string>& texts_;
+    std::vector<double>& values_;
     std::vector<std::vector<std::int32_t>>& table_;
-    std::vector<double> values_;
     std::unordered_map<std::string, std::int32_t> rowOf_;
 };
 
@@ -237,7 +239,7 @@ FileContents readFileContents(std::vector<FileRec>& files, const ContentsOptions
     contents.tables.times.assign(nFiles, {});
     Rows parRows{contents.parameters, contents.tables.parameters, {}};
     Rows locRows{contents.locations, contents.tables.locations, {}};
-    TimeRows timeRows(contents.timeTexts, contents.tables.times);
+    TimeRows timeRows(contents.timeTexts, contents.tables.timeValues, contents.tables.times);
     std::unordered_set<std::string> comboSeen;
     auto done = [&] {
         if (afterDimension) afterDimension();

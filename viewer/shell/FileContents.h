@@ -17,6 +17,10 @@ struct IndexTables {
     std::vector<std::vector<std::int32_t>> parameters;
     std::vector<std::vector<std::int32_t>> locations;
     std::vector<std::vector<std::int32_t>> times;
+    // Per time row: the time value (date value or number) its text was made
+    // from. Exports and graphs take times from here, never from the texts,
+    // which a coarse date format may have rounded.
+    std::vector<double> timeValues;
 };
 
 struct ContentsOptions {

@@ -3,6 +3,7 @@
 
 #include "platform/messages/MessageService.h"
 #include "platform/runtime/Runtime.h"
+#include "viewer/plt/JulianTime.h"
 #include "viewer/plt/PltLibrary.h"
 #include "viewer/shell/DebugLog.h"
 #include "viewer/shell/FileContents.h"
@@ -72,15 +73,25 @@ bool funGatherData(const ListSelection& parameters, const ListSelection& locatio
     data.parNames = kyd::dataset::StringList(1, parameters.texts);
     data.locNames = kyd::dataset::StringList(1, locations.texts);
     data.timLabels = kyd::dataset::StringList(1, times.texts);
+    const IndexTables& tables = indexTables();
     data.timValues = kyd::dataset::DoubleList(1, std::vector<double>(times.texts.size()));
+    data.timDates.assign(times.texts.size(), 0.0);
     for (size_t i = 0; i < times.texts.size(); ++i) {
-        std::string& label = data.timLabels.items[i];
-        data.timValues.items[i] = state.timeStepsAreDates
-                                      ? funDateToJulian(label)
-                                      : kyd::platform::runtime::val(label);
+        // The row's own time value: its text may be rounded by the date format.
+        const std::int32_t row = i < times.rows.size() ? times.rows[i] : 0;
+        double value;
+        if (row >= 1 && static_cast<size_t>(row) <= tables.timeValues.size()) {
+            value = tables.timeValues[static_cast<size_t>(row - 1)];
+        } else if (state.timeStepsAreDates) {
+            std::string label = data.timLabels.items[i];
+            value = kyd::plt::julianToDate(funDateToJulian(label));
+        } else {
+            value = kyd::platform::runtime::val(data.timLabels.items[i]);
+        }
+        data.timDates[i] = value;
+        data.timValues.items[i] = state.timeStepsAreDates ? kyd::plt::dateToJulian(value) : value;
     }
 
-    const IndexTables& tables = indexTables();
     const std::int32_t lastFile = static_cast<std::int32_t>(state.files.size()) - 1;
     int noData = 0;
     for (std::int32_t f = lastFile; f >= 0; --f) {

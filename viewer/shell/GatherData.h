@@ -20,6 +20,7 @@ struct ListSelection {
 struct GatheredData {
     kyd::dataset::StringList parNames, locNames, timLabels;
     kyd::dataset::DoubleList timValues;   // Julian days (or numbers)
+    std::vector<double> timDates;         // date values (or numbers) of the time steps
     kyd::dataset::IntList locIndices;     // in the first file
     kyd::dataset::ValueArray values;      // [location, parameter, time]
     std::string fileInfo;

@@ -58,6 +58,7 @@ struct ProgramState {
     // Outcome of the run, for the exit status of unattended runs.
     bool directActionRan = false;
     bool directActionSucceeded = false;
+    int inputProblems = 0;  // data files named but not found or not readable
 
     bool longitudinalProfileConfigured() const {
         return !separatorChar.empty() || separatorColumn >= 1;

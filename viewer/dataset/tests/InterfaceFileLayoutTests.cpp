@@ -198,6 +198,30 @@ TEST_F(InterfaceLayoutTest, ListsTheInterfaceFileHoldsItself) {
     EXPECT_FALSE(kyd_.strLastError().empty());
 }
 
+TEST_F(InterfaceLayoutTest, ListsAreSplitBeforeTheirItemsAreUnquoted) {
+    struct Case {
+        const char* valField;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"BOD, COD", {"BOD", "COD"}},
+        {"\"BOD\",\"COD\"", {"BOD", "COD"}},  // once read as the one item BOD","COD
+        {" \"BOD\" , 'COD' ", {"BOD", "COD"}},
+        {"'BOD','COD'", {"BOD", "COD"}},
+        {"\"Pier 7, east\"", {"Pier 7, east"}},  // once split at its comma
+        {"'BOD'", {"BOD"}},
+    };
+    Keys keys = allKeys();
+    keys["Type"] = "MATRIXPAR";
+    for (const Case& c : cases) {
+        keys["ValField"] = c.valField;
+        StringList list;
+        IntList codes;
+        ASSERT_EQ(kyd_.funGetPar(writeKyd(keys), list, codes, false), 0) << c.valField;
+        EXPECT_EQ(list, names(c.items)) << c.valField;
+    }
+}
+
 TEST_F(InterfaceLayoutTest, TheZRLayoutIsAnnouncedOnEveryRead) {
     datasetHooks().helpFile = [] { return std::string("/opt/kyd/Kyd_View.hlp"); };
     Keys keys;

@@ -194,6 +194,20 @@ TEST_F(InterfaceReadTest, MatrixParReadsOneColumnPerParameter) {
     EXPECT_FLOAT_EQ(values.at(2, 1, 1), 6.0f);
     EXPECT_FLOAT_EQ(values.at(2, 3, 1), 5.0f);
     EXPECT_FLOAT_EQ(values.at(1, 2, 1), -999.99f);
+
+    // Quoted items: the parameters listed are the columns read.
+    const std::string quoted = writeKyd({{"Type", "MATRIXPAR"},
+                                         {"Table", "Columns"},
+                                         {"LocField", "L"},
+                                         {"DateField", "D"},
+                                         {"ValField", "\"BOD\",\"COD\""}},
+                                        "quoted.kyd");
+    ASSERT_EQ(kyd_.funGetPar(quoted, list, codes, false), 0);
+    EXPECT_EQ(list, names({"BOD", "COD"}));
+    ASSERT_EQ(readValues(quoted, list.items, {"A"}, {kJan1}, true, false, false, values), 0)
+        << kyd_.strLastError();
+    EXPECT_FLOAT_EQ(values.at(1, 1, 1), 1.0f);
+    EXPECT_FLOAT_EQ(values.at(1, 2, 1), 2.0f);
 }
 
 TEST_F(InterfaceReadTest, MatrixLocReadsOneColumnPerLocation) {

@@ -14,6 +14,13 @@ TEST(JulianTime, ConvertsBetweenJulianDaysAndDateValues) {
     EXPECT_DOUBLE_EQ(julianToDate(2415018.5), 0.0);
     EXPECT_DOUBLE_EQ(julianToDate(2451545.0), 36526.5);  // 1 January 2000 12:00
     EXPECT_DOUBLE_EQ(dateToJulian(36526.5), 2451545.0);
+    // Before 1899-12-30 a date value counts its days back and its time of day
+    // forward; Julian days run straight. 1850-01-01 06:00 is day -18260 at 06:00.
+    const double julian1850 = 2415018.5 - 18260.0 + 0.25;
+    EXPECT_DOUBLE_EQ(julianToDate(julian1850), -18260.25);
+    EXPECT_DOUBLE_EQ(dateToJulian(-18260.25), julian1850);
+    EXPECT_DOUBLE_EQ(julianToDate(2415018.5 - 0.25), -1.75);  // 1899-12-29 18:00
+    EXPECT_DOUBLE_EQ(roundedJulian(-18260.25), julian1850);
 }
 
 TEST(JulianTime, RoundsToTheSecondWithHalvesToEven) {
@@ -22,12 +29,16 @@ TEST(JulianTime, RoundsToTheSecondWithHalvesToEven) {
         double expected;
     };
     for (const Case& c : {Case{1.4, 1}, Case{1.6, 2}, Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2},
-                          Case{3.5, 4}, Case{-1.5, -2}, Case{-2.5, -2}}) {
+                          Case{3.5, 4}}) {
         SCOPED_TRACE(c.seconds);
         EXPECT_DOUBLE_EQ(roundToSecond(c.seconds / 86400.0) * 86400.0, c.expected);
     }
     // A date with a time of day keeps its day.
     EXPECT_NEAR(roundToSecond(36892.0 + 10.4 / 86400.0), 36892.0 + 10.0 / 86400.0, 1e-10);
+    // Before 1899-12-30 the time of day still rounds forward in time.
+    EXPECT_NEAR(roundToSecond(-1.0 - 1.5 / 86400.0), -1.0 - 2.0 / 86400.0, 1e-10);
+    EXPECT_NEAR(roundToSecond(-1.0 - 2.5 / 86400.0), -1.0 - 2.0 / 86400.0, 1e-10);
+    EXPECT_NEAR(roundToSecond(-1.0 - 86399.6 / 86400.0), 0.0, 1e-10);  // to the next day
 }
 
 TEST(JulianTime, EndBeforeStartDefinesAYearFromTheStart) {

@@ -90,7 +90,7 @@ bool subDoExport(frmKyd_View& window) {
     kyd.blnNumericLocationIds(state.numericLocationIds);
     kyd::dataset::KydError code = kyd.funWriteFile(
         target, info, window.txtFilename->text().toStdString(), data.parNames, data.locNames,
-        data.locIndices, data.timLabels, data.values, xAxis, state.t0Text);
+        data.locIndices, data.timLabels, data.values, xAxis, state.t0Text, &data.timDates);
     if (code != 0) {
         std::string text = funFormatMsg(TranslateStr("KYD error %1 : "), {std::to_string(code)}) +
                            TranslateStr(kyd.funErrInfo(code)) + " (funWriteFile)";

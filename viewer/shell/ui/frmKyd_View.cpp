@@ -466,6 +466,7 @@ void frmKyd_View::subProcessFiles() {
             continue;
         }
         showWarning("Datafile '%1' not found.", {path});
+        ++state.inputProblems;
         state.files[i] = state.files.back();
         state.files.pop_back();
     }
@@ -637,6 +638,8 @@ void frmKyd_View::subDirectAction() {
         SelectionList* lists[3] = {currentParameters, currentLocations, lstTimeSteps};
         const char* keys[3] = {"ListIndex1", "ListIndex2", "ListIndex3"};
         int selectedLists = 0;
+        std::vector<std::string> unselected;
+        const char* listNames[3] = {"parameter", "location", "time step"};
         for (int i = 0; i < 3; ++i) {
             std::string value = GetIniString("Options", keys[i], "", state.settingsFile);
             std::vector<std::int16_t> indices;
@@ -653,8 +656,19 @@ void frmKyd_View::subDirectAction() {
                     }
             }
             if (applied) ++selectedLists;
+            else unselected.push_back(listNames[i]);
         }
         subUpdateButtons();
+        if (selectedLists < 3) {
+            std::string lists;
+            for (const std::string& name : unselected) lists += (lists.empty() ? "" : ", ") + name;
+            kyd::platform::showMessage(
+                funFormatMsg(TranslateStr("Nothing was done: the selection stored in the settings "
+                                          "file (Options, ListIndex1 to ListIndex3) selects no "
+                                          "item of the %1 list (%2)."),
+                             {lists, state.settingsFile}),
+                programName(), MsgIcon::Exclamation);
+        }
         if (selectedLists == 3) {
             state.directActionRan = true;
             if (state.directAction == "Graph") {
