@@ -109,11 +109,12 @@ bool isTextType(db::FieldType type) {
            type == db::FieldType::Char;
 }
 
-// The record time of a row: the date, plus the time of day of the time field
+// The record time of a row on the straight time line (days since 1899-12-30,
+// the time of day always forward): the date, plus the time of day of the time field
 // when there is one and it is not Null. A numeric time field holds hours * 100
 // + minutes; a Date/Time one adds its own time of day.
 double recordTime(const db::Value& date, const db::Value* time) {
-    const double day = dateNumberOf(date);
+    const double day = platform::runtime::toLinearDays(dateNumberOf(date));
     if (time == nullptr || time->isNull()) return day;
     if (time->kind == db::Value::Kind::Date) {
         const double linear = platform::runtime::toLinearDays(time->number);
@@ -141,11 +142,12 @@ FieldKinds probeFields(OpenTable& table, const std::string& tableName, const std
     return kinds;
 }
 
-std::vector<double> dateValuesOf(const std::vector<double>& julians) {
-    std::vector<double> dates;
-    dates.reserve(julians.size());
-    for (double julian : julians) dates.push_back(plt::julianToDate(julian));
-    return dates;
+// The selected times on the straight time line of recordTime, for matching.
+std::vector<double> linearDaysOf(const std::vector<double>& julians) {
+    std::vector<double> days;
+    days.reserve(julians.size());
+    for (double julian : julians) days.push_back(julian - plt::kJulianOfDateZero);
+    return days;
 }
 
 // The date and time-of-day items of the selected times. A Date/Time time field
@@ -154,7 +156,8 @@ std::vector<double> dateValuesOf(const std::vector<double>& julians) {
 void addTimeItems(ConditionItems& items, const std::vector<double>& julians,
                   const std::string& timeField, bool timeIsDate) {
     const bool withTimeField = !timeField.empty();
-    for (double date : dateValuesOf(julians)) {
+    for (double julian : julians) {
+        const double date = plt::julianToDate(julian);
         items.dates.push_back(dateItem(date, !withTimeField));
         if (withTimeField && !timeIsDate) items.times.push_back(timeOfDayItem(date));
     }
@@ -247,7 +250,9 @@ KydError TableReader::funGetTimMDB(std::vector<double>& times, const TableSource
     bool any = false;
     for (; !rows.eof(); rows.moveNext()) {
         const db::Value time = withTime ? rows.value(timeColumn) : db::Value::null();
-        times.push_back(recordTime(rows.value(dateColumn), withTime ? &time : nullptr));
+        // The list takes date values; before 1899-12-30 those differ from the line.
+        times.push_back(platform::runtime::fromLinearDays(
+            recordTime(rows.value(dateColumn), withTime ? &time : nullptr)));
         any = true;
     }
     return any ? kydOkay : kydUnexpectedEndOfFile;
@@ -284,7 +289,7 @@ KydError TableReader::funGetValMDB(const ValueSelection& selection, ValueArray& 
 
     const LocationOfRow locations(selection.loc, kinds.locationIsText, "funGetValMDB");
     const LastNameIndex parameters(selection.par);
-    const TimeMatcher times(dateValuesOf(selection.julians), timDif_);
+    const TimeMatcher times(linearDaysOf(selection.julians), timDif_);
     std::int64_t count = 0;
     for (; !rows.eof(); rows.moveNext()) {
         const std::int32_t l = locations.find(rows.value(locColumn));
@@ -332,7 +337,7 @@ KydError TableReader::funGetValMDB_Par(const ValueSelection& selection, ValueArr
     for (const std::string& column : columns) valueColumnsAt.push_back(fieldIndex(rows, column));
 
     const LocationOfRow locations(selection.loc, kinds.locationIsText, "funGetValMDB_Par");
-    const TimeMatcher times(dateValuesOf(selection.julians), timDif_);
+    const TimeMatcher times(linearDaysOf(selection.julians), timDif_);
     std::int64_t count = 0;
     for (; !rows.eof(); rows.moveNext()) {
         const std::int32_t l = locations.find(rows.value(locColumn));
@@ -381,7 +386,7 @@ KydError TableReader::funGetValMDB_Loc(const ValueSelection& selection, ValueArr
     for (const std::string& column : columns) valueColumnsAt.push_back(fieldIndex(rows, column));
 
     const LastNameIndex parameters(selection.par);
-    const TimeMatcher times(dateValuesOf(selection.julians), timDif_);
+    const TimeMatcher times(linearDaysOf(selection.julians), timDif_);
     std::int64_t count = 0;
     for (; !rows.eof(); rows.moveNext()) {
         const std::int32_t p = parameters.find(nameOf(rows.value(parColumn)));

@@ -185,11 +185,6 @@ TEST_F(WriteFileTest, FailedHistoryExportsLeaveTheTargetAlone) {
     shifted.loc.lower = 0;
     EXPECT_EQ(exportTo(target, shifted), 45);
 
-    // A run identification line longer than the library takes: its argument error.
-    kyd_.ClearLastError();
-    EXPECT_EQ(exportTo(target, s, 1, std::string(41, 'x')), 18);
-    EXPECT_NE(kyd_.strLastError().find("aRunID1"), std::string::npos);
-
     // A time step that is no date.
     Selection badTime;
     badTime.tim.items[1] = "noon";

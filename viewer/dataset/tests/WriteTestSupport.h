@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DatasetTestSupport.h"
+#include "viewer/plt/JulianTime.h"
 #include "viewer/plt/PltLibrary.h"
 #include "viewer/plt/TVOPLTDataSet.h"
 
@@ -88,7 +89,7 @@ class WriteFixture : public DatasetFixture {
         if ((c.code = kyd_.funGetTim(file, times, equidistant, true)) != 0) return c;
         c.dates = times.items;
         std::vector<double> julians;
-        for (double d : c.dates) julians.push_back(d + kJulianOfDateZero);
+        for (double d : c.dates) julians.push_back(plt::dateToJulian(d));
         const int nPar = static_cast<int>(c.par.size());
         const int nLoc = static_cast<int>(c.loc.size());
         const int nTim = static_cast<int>(c.dates.size());
