@@ -19,7 +19,25 @@ bool isCLocale(int category) {
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+struct PinnedSeparator {
+    bool pinned = false;
+    std::optional<std::string> separator;
+};
+
+PinnedSeparator& pinnedSeparator() {
+    static PinnedSeparator pinned;
+    return pinned;
+}
+
 }  // namespace
+
+void pinNumericLocale() {
+    PinnedSeparator& pinned = pinnedSeparator();
+    if (pinned.pinned) return;
+    pinned.separator = localeDecimalSeparator();
+    pinned.pinned = true;
+    std::setlocale(LC_NUMERIC, "C");
+}
 
 std::optional<std::string> datePatternFromStrftime(std::string_view format) {
     std::string out;
@@ -87,6 +105,7 @@ std::optional<std::string> localeShortDatePattern() {
 }
 
 std::optional<std::string> localeDecimalSeparator() {
+    if (pinnedSeparator().pinned) return pinnedSeparator().separator;
     if (isCLocale(LC_NUMERIC)) return std::nullopt;
     const std::lconv* conventions = std::localeconv();
     if (conventions == nullptr || conventions->decimal_point == nullptr ||

@@ -19,8 +19,16 @@ char decimalSeparator();
 std::string shortDateFormat();
 
 // The same, without the defaults: nullopt for the C/POSIX locale.
-std::optional<std::string> localeShortDatePattern();
 std::optional<std::string> localeDecimalSeparator();
+std::optional<std::string> localeShortDatePattern();
+
+// Keeps the locale's decimal separator for the functions above, then sets the
+// process's numeric locale to "C": every number the program or a library
+// writes or reads through the C library (printf, strtod) then uses a point,
+// as files require, while the separator the user chose stays known where a
+// text is meant for the user. Call once, after the locale was taken from the
+// environment.
+void pinNumericLocale();
 
 // Converts a strftime date format (as nl_langinfo(D_FMT) gives it) into the
 // formatter's codes: %d -> dd, %e -> d, %m -> MM, %Y -> yyyy, %y -> yy,

@@ -1,6 +1,7 @@
 // Entry point of the viewer program: picks an interactive or an unattended
 // session, then loads the main window, which runs the start-up sequence.
 #include <QApplication>
+
 #include <QDesktopServices>
 #include <QUrl>
 #include <clocale>
@@ -13,6 +14,7 @@
 
 #include "platform/messages/MessageService.h"
 #include "platform/qt/QtMessageService.h"
+#include "platform/runtime/LocaleInfo.h"
 #include "viewer/shell/CommandLine.h"
 #include "viewer/shell/DebugLog.h"
 #include "viewer/shell/Dispatch.h"
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
 
     if (!args.empty() && args[0] == "--list") {
         std::setlocale(LC_ALL, "");
+        kyd::platform::runtime::pinNumericLocale();
         kyd::shell::setUnattended(true);
         kyd::shell::installViewerParts();
         if (!kyd::shell::shellDispatch().initDataLibrary()) return 1;
@@ -102,7 +105,8 @@ int main(int argc, char** argv) {
     }
     kyd::shell::setUnattended(unattended);
 
-    QApplication app(argc, argv);
+    QApplication app(argc, argv);  // takes the locale from the environment
+    kyd::platform::runtime::pinNumericLocale();
     app.setApplicationName("Kyd_View");
 
     if (!unattended) {
