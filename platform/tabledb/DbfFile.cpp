@@ -9,6 +9,7 @@
 #include <shapefil.h>
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -396,8 +397,10 @@ void DbfAppender::append(const std::vector<StoredValue>& row) {
         const std::size_t start = static_cast<std::size_t>(f.offset) + (right ? width - text.size() : 0);
         record.replace(start, text.size(), text);
     }
+    errno = 0;
     if (!DBFWriteTuple(static_cast<DBFHandle>(handle_), count_, record.data()))
-        errors::raise(errors::cannotOpen, "Cannot write to the table file '" + file_.string() + "'.");
+        errors::raise(errors::cannotOpen, "Cannot write to the table file '" + file_.string() + "'" +
+                                              (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()) + ".");
     ++count_;
 }
 

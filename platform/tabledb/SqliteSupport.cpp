@@ -15,8 +15,14 @@ std::string after(const std::string& message, const std::string& prefix) {
 
 }  // namespace
 
-void fail(sqlite3* db, int rc, const std::string& context) {
+void fail(sqlite3* db, int rc, const std::string& givenContext) {
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // Without a context the failure is one of the database's own file.
+    std::string context = givenContext;
+    if (context.empty() && db != nullptr) {
+        const char* file = sqlite3_db_filename(db, "main");
+        if (file != nullptr) context = file;
+    }
     const int primary = rc & 0xFF;
     if (auto table = after(message, "no such table: "); !table.empty()) {
         if (auto dot = table.find('.'); dot != std::string::npos && table.compare(0, 4, "main") == 0)
@@ -38,7 +44,9 @@ void fail(sqlite3* db, int rc, const std::string& context) {
                                                   "' (" + message + ").");
         case SQLITE_BUSY: case SQLITE_LOCKED:
             errors::raise(errors::cannotOpen, "The database '" + context + "' is locked (" + message + ").");
-        case SQLITE_FULL: case SQLITE_IOERR:
+        case SQLITE_FULL:
+            errors::raise(errors::cannotOpen, "The disk is full: '" + context + "' cannot be written (" + message + ").");
+        case SQLITE_IOERR:
             errors::raise(errors::cannotOpen, "Disk or input/output error on '" + context + "' (" + message + ").");
         case SQLITE_ERROR:
             errors::raise(errors::syntaxError, "Syntax error in the statement: " + message +

@@ -257,11 +257,16 @@ std::vector<fs::path> tableFiles(const fs::path& folder, const std::string& stem
 void replaceInDbaseFolder(db::Engine& engine, const ExportTable& target, const TableFiller& fill) {
     const fs::path folder(target.database);
     TemporaryFolder scratch(folder);
-    {
+    try {
         std::unique_ptr<db::Database> work =
             engine.createDatabase(scratch.path(), kCreateLocale + target.connect);
         fill(*work);
         work->close();
+    } catch (const std::exception& e) {
+        // The scratch folder is the program's business: messages name the table's folder.
+        std::string shown = folder.lexically_normal().string();
+        while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+        throw std::runtime_error(withTargetName(e.what(), scratch.path().string(), shown));
     }
     fs::path made;
     std::error_code ec;

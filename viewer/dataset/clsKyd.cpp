@@ -56,6 +56,9 @@ void clsKyd::noteFailure(const std::string& description) {
 KydError clsKyd::guarded(const std::function<KydError()>& body) {
     try {
         return body();
+    } catch (const DatasetUnavailable& e) {
+        noteFailure(e.text);
+        return e.code;
     } catch (const plt::TvoError& e) {
         noteFailure(e.description());
     } catch (const std::exception& e) {
@@ -178,7 +181,7 @@ KydError clsKyd::funGetInfo(const std::string& strFileIn, std::string& strInfo) 
 }
 
 KydError clsKyd::getInfoPlt(std::string& strInfo) {
-    if (!m_Dataset) throw std::runtime_error("Object variable or With block variable not set");
+    requireDataset();
     const std::string line1 = trim(m_Dataset->RunID1());
     const std::string line2 = trim(m_Dataset->RunID2());
     const std::string line3 = trim(m_Dataset->RunID3());

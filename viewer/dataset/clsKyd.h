@@ -144,7 +144,14 @@ class clsKyd {
     void noteFailure(const std::string& description);
     KydError getInfoPlt(std::string& strInfo);
     KydError getInfoFix(const std::string& strFile, std::string& strInfo);
+    // The open history or map file. When there is none, throws the library's
+    // error of opening it (or the text that none is open), which guarded turns
+    // into that error's code.
     plt::TVOPLTDataSet& requireDataset() const;
+    struct DatasetUnavailable {
+        KydError code;
+        std::string text;
+    };
     KydError pltResult();
     KydError getNames(const std::string& strFileIn, bool locations, StringList& strNames,
                       IntList& lngCodes, bool blnUseDesc);

@@ -82,7 +82,11 @@ ValueSelection tableSelection(const StringList& strPar, const IntList& lngIdxSPa
 }  // namespace
 
 plt::TVOPLTDataSet& clsKyd::requireDataset() const {
-    if (!m_Dataset) throw std::runtime_error("Object variable or With block variable not set");
+    if (!m_Dataset) {
+        const std::int32_t code = plt::LastErrorCode();
+        if (code != 0) throw DatasetUnavailable{static_cast<KydError>(code), plt::LastErrorMessage()};
+        throw std::runtime_error("No history or map file is open");
+    }
     return *m_Dataset;
 }
 
