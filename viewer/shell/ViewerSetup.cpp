@@ -16,6 +16,7 @@
 #include "viewer/shell/Reports.h"
 #include "viewer/shell/Session.h"
 #include "viewer/shell/ui/ExportCommand.h"
+#include "viewer/shell/ui/GraphCommand.h"
 #include "viewer/shell/ui/TableWizard.h"
 #include "viewer/shell/ui/frmAbout.h"
 #include "viewer/shell/ui/frmExportOptions.h"
@@ -85,6 +86,18 @@ bool exportSelection(frmKyd_View& window) {
     }
 }
 
+// The Graph command with its error handling, as the Export command's.
+bool graphSelection(frmKyd_View& window, bool returnAtOnce) {
+    for (;;) {
+        try {
+            return subDoGraph(window, returnAtOnce);
+        } catch (const std::exception& e) {
+            auto answer = standardErrorReport({1, e.what(), programName()}, "subDoGraph", 9800);
+            if (answer != kyd::platform::MsgResult::Retry) return false;
+        }
+    }
+}
+
 void exportOptions(frmKyd_View& window) {
     frmExportOptions dialog(&window);
     kyd::translation::TranslateForm(&dialog);
@@ -101,6 +114,7 @@ void installViewerParts() {
     d.fileInfo = fileInfo;
     d.loadFileContents = [](frmKyd_View& window) { window.GetKydFileContents(); };
     d.exportSelection = exportSelection;
+    d.graph = graphSelection;
     d.exportOptions = exportOptions;
     d.about = [](frmKyd_View& window, const std::string& languageCode) {
         showAbout(&window, languageCode);
