@@ -97,15 +97,28 @@ std::string keyLine(std::string_view key, std::string_view value, std::string_vi
 }
 
 // The line with its value replaced: indentation, key spelling and the blanks
-// around "=" stay as they were.
+// before "=" stay as they were. The blanks after "=" stay too, unless the new
+// value brings its own: " 1" written over "k= 1" gives "k= 1" again, not "k=  1".
 std::string replacedValueLine(const ProfileLine& line, std::string_view value) {
-    const std::size_t keep = !line.value.empty()
+    const bool ownBlanks = !value.empty() && (value.front() == ' ' || value.front() == '\t');
+    const std::size_t keep = !line.value.empty() && !ownBlanks
                                  ? static_cast<std::size_t>(line.value.data() - line.text.data())
                                  : line.text.find('=') + 1;
     std::string result(line.text.substr(0, keep));
     result.append(value);
     result.append(line.ending);
     return result;
+}
+
+// Ends the text with a line end, so that a line can follow: a last line
+// without one gets the file's, a final bare CR its LF (it already read as a line end).
+void completeLastLine(std::string& text, std::string_view eol) {
+    if (text.empty() || text.back() == '\n') return;
+    if (text.back() == '\r') {
+        text.push_back('\n');
+    } else {
+        text.append(eol);
+    }
 }
 
 // Sets a key: in place, after the section's last key line, or in a new section at the end.
@@ -132,13 +145,13 @@ std::string withKeySet(std::string_view content, std::string_view section, std::
     std::string result;
     if (last) {
         result.append(content.substr(0, last->end()));
-        if (last->ending.empty()) result.append(eol);
+        if (!last->complete()) completeLastLine(result, eol);
         result.append(keyLine(key, value, eol));
         result.append(content.substr(last->end()));
         return result;
     }
     result.append(content);
-    if (!result.empty() && result.back() != '\n') result.append(eol);
+    completeLastLine(result, eol);
     result.push_back('[');
     result.append(section);
     result.push_back(']');
@@ -209,6 +222,19 @@ std::size_t getString(const std::filesystem::path& file, const std::optional<std
     return copyValue(trimTrailingBlanks(cString(defaultValue)), out, bufferSize);
 }
 
+std::optional<std::string> getRawValue(const std::filesystem::path& file,
+                                       const std::string& section, const std::string& key) {
+    const std::string content = readContent(file);
+    ProfileLineReader reader(content);
+    if (!enterSection(reader, argumentName(section))) return std::nullopt;
+    const std::string_view keyName = argumentName(key);
+    while (const auto line = reader.next()) {
+        if (line->kind == Kind::Section) break;
+        if (line->isKey(keyName)) return std::string(line->value);
+    }
+    return std::nullopt;
+}
+
 int getInt(const std::filesystem::path& file, const std::string& section, const std::string& key,
            int defaultValue) {
     std::string text;
@@ -241,7 +267,8 @@ bool writeString(const std::filesystem::path& file, const std::string& section,
     if (value) valueText = cString(*value);
 
     if (hasLineBreak(sectionName) || sectionName.find(']') != std::string_view::npos) return false;
-    if (keyName && (keyName->empty() || hasLineBreak(*keyName) ||
+    // A key line starting with "[" would read as a section header.
+    if (keyName && (keyName->empty() || hasLineBreak(*keyName) || keyName->front() == '[' ||
                     keyName->find('=') != std::string_view::npos)) {
         return false;
     }

@@ -7,7 +7,8 @@
 // - the first section and the first key of a name win;
 // - a key with an empty value reads as empty; a missing key or section reads
 //   as the default without its trailing blanks; a line without "=" is no key;
-// - CR LF and LF line ends are both read; written lines follow the file's style.
+// - CR LF and LF line ends are both read, and so is a CR that ends the file;
+//   written lines follow the file's style.
 // Every call reads the file anew (nothing is cached). Writes replace the file
 // atomically and leave the lines they do not concern byte for byte.
 // Names and values are cut at an embedded NUL, as the classic routines would.
@@ -35,6 +36,13 @@ std::size_t getString(const std::filesystem::path& file, const std::optional<std
                       const std::optional<std::string>& key, const std::string& defaultValue,
                       std::string& out, std::size_t bufferSize);
 
+// The value of the section's first key of that name as the file holds it:
+// blanks around it removed, but enclosing quotes kept, so that a list of quoted
+// items ("a","b") can be split before its items are unquoted. Nullopt for a
+// missing key or section.
+std::optional<std::string> getRawValue(const std::filesystem::path& file,
+                                       const std::string& section, const std::string& key);
+
 // Like GetPrivateProfileInt: the leading whole number of the value (blanks and
 // a sign allowed; reading stops at the first other character; text without a
 // number gives 0; numbers beyond the int range are clamped). A missing key or
@@ -49,9 +57,13 @@ int getInt(const std::filesystem::path& file, const std::string& section, const 
 // - value nullopt: deletes the key from the section.
 // - key nullopt: deletes every section of that name (header and all its lines).
 // Creates a missing file, but not its folder. Returns true on success.
-// Refused (false, file unchanged): an empty key, a key holding "=", a section
-// holding "]", or any name or value holding a line break, since those would
-// change the file's structure.
+// Refused (false, file unchanged): an empty key, a key holding "=" or starting
+// with "[", a section holding "]", or any name or value holding a line break,
+// since those would change the file's structure. A write never changes how any
+// other key reads, and a value written reads back as the routines read it
+// (blanks around it removed, enclosing quotes removed). Blanks after "=" of a
+// replaced value stay unless the new value starts with blanks of its own, so
+// writing the same value again leaves the file as it is.
 bool writeString(const std::filesystem::path& file, const std::string& section,
                  const std::optional<std::string>& key, const std::optional<std::string>& value);
 

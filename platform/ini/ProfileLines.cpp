@@ -43,7 +43,12 @@ std::optional<ProfileLine> ProfileLineReader::next() {
     line.offset = pos_;
     const std::size_t nl = content_.find('\n', pos_);
     if (nl == std::string_view::npos) {
-        line.text = content_.substr(pos_);
+        // A CR at the very end reads as the line end it becomes once a line is
+        // appended, so appending never changes how this line reads.
+        std::size_t textEnd = content_.size();
+        if (textEnd > pos_ && content_[textEnd - 1] == '\r') --textEnd;
+        line.text = content_.substr(pos_, textEnd - pos_);
+        line.ending = content_.substr(textEnd);
         pos_ = content_.size();
     } else {
         std::size_t textEnd = nl;

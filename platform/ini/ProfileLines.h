@@ -16,12 +16,16 @@ struct ProfileLine {
 
     std::size_t offset = 0;   // where the line starts in the content
     std::string_view text;    // the line without its line end
-    std::string_view ending;  // "\r\n", "\n", or empty for a last line without line end
+    // "\r\n", "\n", or for the last line "\r" (a CR that ends the content) or empty
+    // (no line end). A CR elsewhere is part of the line's text.
+    std::string_view ending;
     Kind kind = Kind::Other;
     std::string_view name;   // section or key name, blanks around it removed
     std::string_view value;  // key lines: the value, blanks around it removed, quotes kept
 
     std::size_t end() const { return offset + text.size() + ending.size(); }
+    // Whether a line may follow directly: the ending holds its LF.
+    bool complete() const { return !ending.empty() && ending.back() == '\n'; }
     bool isSection(std::string_view section) const;
     bool isKey(std::string_view key) const;
 };

@@ -26,15 +26,17 @@ struct RoundedDecimal {
 RoundedDecimal roundDecimal(double x, int decimals) {
     RoundedDecimal result;
     result.fraction.assign(static_cast<std::size_t>(decimals), '0');
-    if (x == 0) return result;
+    if (x == 0 || !std::isfinite(x)) return result;
 
+    // "d.dddddddddddddde+XXX": at most 22 characters for any finite double.
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.14e", x);
     std::string digits;
     const char* p = buffer;
-    for (; *p != 'e'; ++p) {
+    for (; *p != '\0' && *p != 'e'; ++p) {
         if (isDigit(*p)) digits.push_back(*p);
     }
+    if (*p != 'e') return result;
     int exponent = std::atoi(p + 1);
 
     // Keep the digits down to the last decimal place, rounding at the next one.
@@ -151,12 +153,13 @@ bool hasNonZeroDigit(const std::string& digits) {
 }  // namespace
 
 std::string formatNumber(double value, std::string_view patternText) {
+    const Pattern pattern = parsePattern(patternText);
+    // The percent scaling can make a finite value infinite, so it comes first.
+    if (pattern.percent) value *= 100;
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
     if (patternText.empty()) return generalNumber(value);
 
-    const Pattern pattern = parsePattern(patternText);
-    if (pattern.percent) value *= 100;
     const RoundedDecimal number = roundDecimal(std::fabs(value), pattern.fractionDigits);
 
     std::string integer = number.integer;

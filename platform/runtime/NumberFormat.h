@@ -17,7 +17,9 @@ namespace kyd::platform::runtime {
 // are written in full. The value is rounded half away from zero on its first
 // 15 significant digits (1.005 with "0.00" gives "1.01"). A negative number
 // gets a leading "-", unless it rounds to zero. An empty pattern gives the
-// plain number with up to 15 significant digits ("1.5", "1E+20").
+// plain number with up to 15 significant digits ("1.5", "1E+20"). NaN gives
+// "NaN", an infinite value "Inf" or "-Inf" (also one that only the percent
+// scaling makes infinite); no pattern applies to them.
 // Examples: "0.0", "#0", "0000", "##0.0 %", "000000000000.000000000000".
 std::string formatNumber(double value, std::string_view pattern);
 

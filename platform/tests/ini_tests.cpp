@@ -11,12 +11,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/ini/Profile.h"
+#include "platform/ini/ProfileLines.h"
 #include "platform/ini/SystemSettings.h"
 #include "platform/runtime/LocaleInfo.h"
 
@@ -153,6 +156,15 @@ TEST_F(IniFileTest, ReadsByTheProfileRulesWithLfAndCrLf) {
     }
 }
 
+TEST_F(IniFileTest, RawValueKeepsTheQuotesForListsToSplit) {
+    put("[S]\n k = \"a\",\"b\" \nq='x'\ne=\n[s]\nlate=1\n");
+    EXPECT_EQ(profile::getRawValue(file_, "s", "K"), "\"a\",\"b\"");
+    EXPECT_EQ(profile::getRawValue(file_, "S", "q"), "'x'");
+    EXPECT_EQ(profile::getRawValue(file_, "S", "e"), "");
+    EXPECT_EQ(profile::getRawValue(file_, "S", "late"), nullopt);  // only the first section counts
+    EXPECT_EQ(profile::getRawValue(file_, "T", "k"), nullopt);
+}
+
 TEST_F(IniFileTest, MissingFileGivesDefaultsAndEmptyLists) {
     file_ = (dir_ / "absent.ini").string();
     EXPECT_EQ(get(string("S"), string("k"), "fallback "), "fallback");
@@ -286,6 +298,146 @@ TEST_F(IniFileTest, NewLinesFollowTheFileLineEnds) {
     EXPECT_EQ(content(), "[S]\na=1\n[U]\nk=v\n");
 }
 
+TEST_F(IniFileTest, WritingTheSameValueAgainLeavesTheLineAsItIs) {
+    struct Case {
+        const char* line;
+        const char* value;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"Language= 1", " 1", "Language= 1"},  // once added a blank on every write
+        {"Language=1", " 1", "Language= 1"},
+        {"Language=  1", " 1", "Language= 1"},
+        {"  LANGUAGE = old  ", "new", "  LANGUAGE = new"},  // blanks of the line kept
+        {"Language = old", "\tnew", "Language =\tnew"},     // the value's own blanks replace them
+        {"Language =", " 1", "Language = 1"},
+    };
+    for (const Case& c : cases) {
+        put(string("[S]\n") + c.line + "\n");
+        for (int run = 0; run < 3; ++run) {
+            ASSERT_TRUE(profile::writeString(file_, "S", string("Language"), string(c.value)));
+            EXPECT_EQ(content(), string("[S]\n") + c.written + "\n") << c.line << " run " << run;
+        }
+    }
+}
+
+namespace {
+
+// Every key of every section as the routines read it: section and key names in
+// lower case, each key's value; the first section and key of a name count.
+std::map<std::pair<string, string>, string> readableKeys(const string& file) {
+    const auto list = [&](const std::optional<string>& section) {
+        string out;
+        profile::getString(file, section, nullopt, "", out, 1u << 20);
+        std::vector<string> names;
+        for (std::size_t at = 0; at < out.size() && out[at] != '\0';) {
+            const std::size_t end = out.find('\0', at);
+            names.push_back(out.substr(at, end - at));
+            at = end + 1;
+        }
+        return names;
+    };
+    const auto lower = [](string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::map<std::pair<string, string>, string> keys;
+    std::vector<string> sections = list(nullopt);
+    sections.push_back("");  // an empty section name is not listed but still read
+    for (const string& section : sections) {
+        for (const string& key : list(section)) {
+            string value;
+            profile::getString(file, section, key, "<default>", value, 1u << 20);
+            keys.emplace(std::make_pair(lower(section), lower(key)), value);
+        }
+    }
+    return keys;
+}
+
+string escaped(const string& text) {
+    string out;
+    for (char c : text) {
+        out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : string(1, c);
+    }
+    return out;
+}
+
+struct Write {
+    string section;
+    std::optional<string> key, value;
+};
+
+}  // namespace
+
+// A write changes only the key (or section) it names, and one that reports
+// success reads back; a refused write leaves the file alone. Hostile files
+// found by fuzzing first, then a fixed-seed sweep of small random files.
+TEST_F(IniFileTest, WritesChangeHowNothingElseReadsAndReadBack) {
+    std::vector<std::pair<string, Write>> cases = {
+        {"[A]\nx=1\r", {"B", "y", "2"}},  // a final bare CR is a line end before and after
+        {"[A]\nx=1\r", {"A", "y", "2"}},   {"[A]\nx=1\r", {"A", "x", "3"}},
+        {"[\r", {"", "x", "1"}},  // "[" and a final CR: a section with an empty name
+        {"[\r", {"A", "x", "1"}},          {"[A]\r", {"A", "x", "1"}},
+        {"[A]\n[x=1\n", {"A", "[x", "1"}},  // a key line starting with "[" would be a header
+        {"x=1\r\r", {"A", "x", "1"}},      {"[A]\nx=1\ry=2\n", {"A", "y", "3"}},
+    };
+    const char* const pieces[] = {"[",  "]",  "A",    "a",  "B",     "x",     "X",
+                                  "y",  "=",  " ",    "\t", "\"",    "'",     "1",
+                                  "\r", "\n", "\r\n", ";",  "[A]\n", "x=1\n", "[B]\r\n"};
+    const char* const sections[] = {"A", "a", "B", "C", " A", "", "[A"};
+    const char* const keys[] = {"x", "X", "y", " x ", "\"x", "x y", "[x"};
+    const char* const values[] = {"1",  " 1",  "\"1\"", "'q'", "",     " ",
+                                  "\"", "a b", "=",     "[A]", "x\ty", "\"a\"b\""};
+    std::mt19937 random(20261213);
+    const auto pick = [&random](std::size_t count) {
+        return static_cast<std::size_t>(random() % count);
+    };
+    for (int i = 0; i < 300; ++i) {
+        string text;
+        for (std::size_t n = pick(25); n > 0; --n) text += pieces[pick(std::size(pieces))];
+        Write write{sections[pick(std::size(sections))], nullopt, nullopt};
+        if (pick(8) != 0) write.key = keys[pick(std::size(keys))];
+        if (write.key && pick(6) != 0) write.value = values[pick(std::size(values))];
+        cases.emplace_back(text, write);
+    }
+
+    for (const auto& [text, write] : cases) {
+        const string what = "file \"" + escaped(text) + "\", write [" + write.section + "] " +
+                            write.key.value_or("(section)") + " = " +
+                            escaped(write.value.value_or("(delete)"));
+        put(text);
+        auto before = readableKeys(file_);
+        const bool written = profile::writeString(file_, write.section, write.key, write.value);
+        auto after = readableKeys(file_);
+        if (!written) {
+            EXPECT_EQ(content(), text) << what;
+            continue;
+        }
+        string section(profile::trimBlanks(write.section));
+        for (char& c : section) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (write.key) {
+            string key(profile::trimBlanks(*write.key));
+            for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            string readBack = "<default>";
+            profile::getString(file_, write.section, write.key, "<default>", readBack, 1u << 20);
+            const string expected =
+                write.value ? string(profile::unquote(profile::trimBlanks(*write.value)))
+                            : string("<default>");
+            EXPECT_EQ(readBack, expected) << what;
+            before.erase({section, key});
+            after.erase({section, key});
+        } else {
+            std::erase_if(before, [&](const auto& entry) { return entry.first.first == section; });
+            EXPECT_EQ(
+                std::count_if(after.begin(), after.end(),
+                              [&](const auto& entry) { return entry.first.first == section; }),
+                0)
+                << what;
+        }
+        EXPECT_EQ(after, before) << what << "\nnow \"" << escaped(content()) << "\"";
+    }
+}
+
 TEST_F(IniFileTest, CreatesAMissingFileButNotItsFolder) {
     EXPECT_TRUE(profile::writeString(file_, "S", string("k"), string("v")));
     EXPECT_EQ(content(), "[S]\nk=v\n");
@@ -412,6 +564,7 @@ TEST(SystemSettings, FollowTheProcessLocale) {
     const auto shortDate = systemSetting("INTL", "sshortdate");
     const auto decimal = systemSetting("intl", "sDecimal");
     std::setlocale(LC_ALL, "C");
-    EXPECT_EQ(shortDate, "dd.MM.yyyy");
+    // The short date would give all time steps of a day one text: never offered.
+    EXPECT_EQ(shortDate, nullopt);
     EXPECT_EQ(decimal, ",");
 }

@@ -183,10 +183,18 @@ TEST(FormatNumber, Patterns) {
         {1e20, "", "1E+20"},
         {std::nan(""), "0.0", "NaN"},
         {-INFINITY, "0.0", "-Inf"},
+        {1.8e307, "0%", "Inf"},  // finite, but not after the percent scaling
+        {-1.8e307, "0.00 %", "-Inf"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatNumber(c.value, c.pattern), c.expected) << c.value << " " << c.pattern;
     }
+    // The largest values and long patterns are written in full.
+    EXPECT_EQ(formatNumber(1.7976931348623157e308, "0"), "179769313486232" + std::string(294, '0'));
+    EXPECT_EQ(formatNumber(-1.7976931348623157e308, "0.0"),
+              "-179769313486232" + std::string(294, '0') + ".0");
+    const std::string zeros(1000, '0');
+    EXPECT_EQ(formatNumber(1.5, zeros + "." + zeros), zeros.substr(1) + "1.5" + zeros.substr(1));
 }
 
 TEST(Val, LeadingNumber) {

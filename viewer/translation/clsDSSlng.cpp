@@ -4,8 +4,11 @@
 // quotes, numbers written plainly, records ending at line ends.
 #include "viewer/translation/clsDSSlng.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -63,6 +66,10 @@ public:
         return value;
     }
 
+    // Bytes not read yet: no more fields than this can follow, as every field
+    // takes at least one byte (its text or its delimiter).
+    size_t remaining() const { return text_.size() - pos_; }
+
     void skipLine() {
         while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
         if (pos_ < text_.size()) ++pos_;
@@ -111,13 +118,19 @@ void exclamation(const std::string& text) {
     kyd::platform::showMessage(text, kyd::shell::programName(), MsgIcon::Exclamation);
 }
 
+// The user answered Abort to a read error.
+struct LoadAborted {};
+
 // Reads one field; a read error is reported with Abort, Retry and Ignore.
-// Ignore gives an empty field.
-std::string readField(FieldReader& reader, int itemNumber) {
+// Ignore gives an empty field and marks the file as damaged: later read errors
+// of the same load give empty fields without another message, so that one
+// malformed file never asks more than once.
+std::string readField(FieldReader& reader, int itemNumber, bool& ignoring) {
     for (;;) {
         try {
             return reader.field();
         } catch (const ReadError& e) {
+            if (ignoring) return {};
             std::string text = "Error " + kyd::shell::strNumber(static_cast<long long>(e.number)) +
                                " ( " + e.description + ") reading item " +
                                kyd::shell::strNumber(static_cast<long long>(itemNumber)) +
@@ -126,11 +139,24 @@ std::string readField(FieldReader& reader, int itemNumber) {
                 text, kyd::shell::programName(), MsgIcon::Question, MsgButtons::AbortRetryIgnore);
             if (answer == MsgResult::Abort) {
                 kyd::shell::subEndProgram();
+                throw LoadAborted{};
+            }
+            if (answer == MsgResult::Ignore) {
+                ignoring = true;
                 return {};
             }
-            if (answer == MsgResult::Ignore) return {};
         }
     }
+}
+
+// The count of a list record (-99 or -98) as a whole number, below 0 as -1;
+// nullopt when the rest of the file cannot hold that many fields.
+std::optional<int> listCount(const std::string& text, const FieldReader& reader) {
+    const double count = std::trunc(kyd::platform::runtime::val(text));
+    if (std::isnan(count) || count > static_cast<double>(reader.remaining()) ||
+        count > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return count < 0 ? -1 : static_cast<int>(count);
 }
 
 }  // namespace
@@ -167,38 +193,53 @@ bool clsDSSlng::Load() {
         buf << in.rdbuf();
         content = buf.str();
     }
-    int requested = index_ > 0 ? index_ : 1;
+    try {
+        return loadContent(content);
+    } catch (const LoadAborted&) {
+        list_->clear();
+        clearTable();
+        index_ = -1;
+        return false;
+    }
+}
 
-    // Header pass
+bool clsDSSlng::loadContent(const std::string& content) {
+    int requested = index_ > 0 ? index_ : 1;
+    bool ignoring = false;  // the user chose Ignore for a read error of this file
+    // A file already reported as unreadable is rejected without a second message.
+    const auto reject = [this, &ignoring](const std::string& what) {
+        if (!ignoring) exclamation("File " + file_ + what);
+        index_ = -1;
+        return false;
+    };
+    const auto invalidFile = [&reject] { return reject(" is not a valid languagefile!"); };
+
+    // Header pass. A later language or active list replaces an earlier one.
     FieldReader header(content);
     int n = -1;
     int k = -1;
     std::vector<bool> flags;
     names_.clear();
     while (!(n >= 0 && k >= 0) && !header.atEnd()) {
-        double number = kyd::platform::runtime::val(readField(header, 1));
+        double number = kyd::platform::runtime::val(readField(header, 1, ignoring));
         if (number == -1) {
-            std::string word = readField(header, 2);
-            if (word != "Version") {
-                exclamation("File " + file_ + " is not a valid languagefile!");
-                index_ = -1;
-                return false;
-            }
-            double version = kyd::platform::runtime::val(readField(header, 3));
-            if (version < 1.0) {
-                exclamation("File " + file_ + " is not a valid version languagefile!");
-                index_ = -1;
-                return false;
-            }
+            std::string word = readField(header, 2, ignoring);
+            if (word != "Version") return invalidFile();
+            double version = kyd::platform::runtime::val(readField(header, 3, ignoring));
+            if (version < 1.0) return reject(" is not a valid version languagefile!");
         } else if (number == -99) {
-            n = static_cast<int>(kyd::platform::runtime::val(readField(header, 2)));
+            const std::optional<int> count = listCount(readField(header, 2, ignoring), header);
+            if (!count) return invalidFile();
+            n = *count;
             if (n < 1) return false;
-            for (int i = 0; i < n; ++i) names_.push_back(readField(header, i + 3));
+            names_.clear();
+            for (int i = 0; i < n; ++i) names_.push_back(readField(header, i + 3, ignoring));
         } else if (number == -98) {
-            k = static_cast<int>(kyd::platform::runtime::val(readField(header, 2)));
-            if (k < 0) k = 0;
+            const std::optional<int> count = listCount(readField(header, 2, ignoring), header);
+            if (!count) return invalidFile();
+            k = std::max(*count, 0);
             flags.clear();
-            for (int i = 0; i < k; ++i) flags.push_back(toFlag(readField(header, i + 3)));
+            for (int i = 0; i < k; ++i) flags.push_back(toFlag(readField(header, i + 3, ignoring)));
         } else {
             header.skipLine();
         }
@@ -225,7 +266,7 @@ bool clsDSSlng::Load() {
     list_->clear();
     table_.clear();
     while (!entries.atEnd()) {
-        double number = kyd::platform::runtime::val(readField(entries, 1));
+        double number = kyd::platform::runtime::val(readField(entries, 1, ignoring));
         if (number < 1) {
             entries.skipLine();
             continue;
@@ -233,7 +274,7 @@ bool clsDSSlng::Load() {
         std::string key;
         std::string translation;
         for (int i = 0; i < n; ++i) {
-            std::string text = readField(entries, i + 2);
+            std::string text = readField(entries, i + 2, ignoring);
             if (i == 0) key = text;
             if (i == requested) translation = text;
         }
@@ -248,6 +289,7 @@ bool clsDSSlng::Load() {
         return false;
     }
     index_ = static_cast<short>(requested);
+    std::error_code ec;
     loadedTime_ = fs::last_write_time(file_, ec);
     if (ec) loadedTime_.reset();
     loaded_ = true;

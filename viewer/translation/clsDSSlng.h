@@ -43,6 +43,7 @@ public:
 
 private:
     void clearTable();
+    bool loadContent(const std::string& content);
 
     std::string file_;
     short index_ = -1;

@@ -1,9 +1,13 @@
 // Tests of the settings-file access functions and the start-up reading steps.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "ShellTestSupport.h"
 #include "viewer/shell/IniAccess.h"
 #include "viewer/shell/SettingsFile.h"
+#include "viewer/shell/Utilities.h"
 
 using namespace kyd::shell;
 using kyd::shell::test::resetShell;
@@ -30,6 +34,21 @@ TEST(IniAccess, StringsBoolsAndInts) {
     EXPECT_NE(WriteIniString("General", "Num", "13", file), 0);
     EXPECT_EQ(GetIniInt("General", "Num", 0, file), 13);
     EXPECT_EQ(GetIniString("General", "Long", "", file), longValue);  // other keys kept
+}
+
+// The language index is written with a leading blank (" 1") at every end of
+// the program; run after run the file must stay as it is.
+TEST(IniAccess, RewritingTheLanguageLeavesTheFileAsItIs) {
+    resetShell();
+    TempDir dir;
+    const std::string original = "[General]\r\nLanguage= 1\r\nLanguageFile=x.lng\r\n";
+    const std::string file = dir.write("k.ini", original);
+    for (int run = 0; run < 3; ++run) {
+        ASSERT_NE(WriteIniString("General", "Language", strNumber(1LL), file), 0);
+        EXPECT_EQ(GetIniInt("General", "Language", 0, file), 1);
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), original) << "run " << run;
+    }
 }
 
 TEST(IniAccess, QuoteInFileNameIsReportedAndTheAccessStillHappens) {

@@ -127,3 +127,43 @@ TEST_F(LanguageFixture, TruncatedEntryIsAReadErrorWithChoices) {
               "Source: Kyd_View");
     EXPECT_EQ(lng.TranslateStr("a"), "A1");
 }
+
+// Malformed files found by fuzzing: counts beyond what the file holds, lists
+// given twice, files cut short. Answered with Ignore, a file gives one message
+// at most, and what loads stays within its own lists.
+TEST_F(LanguageFixture, HostileFilesGiveOneMessageAtMost) {
+    std::string names66 = "-99,66";
+    for (int i = 0; i < 66; ++i) names66 += ",\"L" + std::to_string(i) + "\"";
+    const std::string pastEnd = "Error  62 ( Input past end of file)";
+    struct Case {
+        std::string content;
+        int count;            // languages loaded; 0: not loaded
+        std::string message;  // the start of the one message; "" = silent
+    } cases[] = {
+        // The second language list replaces the first; the flags belong to it.
+        {names66 + "\n-99,2,\"a\",\"b\"\n-98,2,True,True\n1,\"x\",\"y\"\n", 1, ""},
+        {"-99,888888888888\n1,\"a\"\n", 0, "File "},
+        {"-99,2000000000,\"Base\"\n", 0, "File "},
+        {"-99,2,\"B\",\"E\"\n-98,1e300\n1,\"a\",\"b\"\n", 0, "File "},
+        {"-99,3,\"Base\"", 0, pastEnd},  // and then no entries
+        {"-1,\"Version\"", 0, pastEnd},  // not also "not a valid version"
+        {std::string(kHeader) + "1,\"a\"", 2, pastEnd},
+        {names66 + "\n1,\"a\",\"b\"", 65, pastEnd},  // 64 fields missing
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.content.substr(0, 40);
+        boxes->clear();
+        boxes->script(std::vector<kyd::platform::MsgResult>(5, kyd::platform::MsgResult::Ignore));
+        EXPECT_EQ(load(c.content), c.count > 0) << what;
+        EXPECT_EQ(lng.Count(), c.count) << what;
+        for (int i = 1; i <= 70; ++i) {
+            EXPECT_EQ(lng.Active(i), i <= c.count) << what << " " << i;
+            EXPECT_EQ(lng.Name(i).empty(), i > c.count) << what << " " << i;
+        }
+        ASSERT_EQ(boxes->shown().size(), c.message.empty() ? 0u : 1u) << what;
+        if (!c.message.empty()) {
+            EXPECT_EQ(boxes->shown()[0].text.rfind(c.message, 0), 0u) << what;
+        }
+    }
+    EXPECT_EQ(lng.TranslateStr("a"), "b");
+}
