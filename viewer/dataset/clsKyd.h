@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "viewer/dataset/DatasetTypes.h"
@@ -133,9 +134,9 @@ class clsKyd {
 
     // The opened history or map file that the next history/map operation works on.
     std::shared_ptr<plt::TVOPLTDataSet> Dataset() const { return m_Dataset; }
-    void Dataset(std::shared_ptr<plt::TVOPLTDataSet> objDataSet) {
-        m_Dataset = std::move(objDataSet);
-    }
+    // Setting none right after the library failed to open a file keeps that
+    // failure: history/map operations then report it.
+    void Dataset(std::shared_ptr<plt::TVOPLTDataSet> objDataSet);
 
   private:
     // The frame of every file operation: runs body, turning any failure into
@@ -182,6 +183,7 @@ class clsKyd {
     bool m_blnNumericLocationIds = false;
     std::string m_strLastError;
     std::shared_ptr<plt::TVOPLTDataSet> m_Dataset;
+    std::optional<DatasetUnavailable> m_datasetFailure;  // why there is no dataset
 };
 
 }  // namespace kyd::dataset

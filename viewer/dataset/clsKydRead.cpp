@@ -81,10 +81,18 @@ ValueSelection tableSelection(const StringList& strPar, const IntList& lngIdxSPa
 
 }  // namespace
 
+void clsKyd::Dataset(std::shared_ptr<plt::TVOPLTDataSet> objDataSet) {
+    m_Dataset = std::move(objDataSet);
+    m_datasetFailure.reset();
+    if (m_Dataset || !plt::LibraryInitialised()) return;
+    const std::int32_t code = plt::LastErrorCode();
+    if (code != 0)
+        m_datasetFailure = DatasetUnavailable{static_cast<KydError>(code), plt::LastErrorMessage()};
+}
+
 plt::TVOPLTDataSet& clsKyd::requireDataset() const {
     if (!m_Dataset) {
-        const std::int32_t code = plt::LastErrorCode();
-        if (code != 0) throw DatasetUnavailable{static_cast<KydError>(code), plt::LastErrorMessage()};
+        if (m_datasetFailure) throw *m_datasetFailure;
         throw std::runtime_error("No history or map file is open");
     }
     return *m_Dataset;
