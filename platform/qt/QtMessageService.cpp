@@ -67,6 +67,11 @@ MsgResult QtMessageService::show(const MessageRequest& request) {
         if (request.helpButton) {
             std::string text = translate_ ? translate_("Help") : "Help";
             help = box.addButton(QString::fromStdString(text), QMessageBox::HelpRole);
+            // Help opens the help and leaves the box open where it is.
+            QObject::disconnect(help, nullptr, &box, nullptr);
+            QObject::connect(help, &QAbstractButton::clicked, &box, [this, request] {
+                if (openHelp_) openHelp_(request.helpFile, request.helpContext);
+            });
         }
         int def = request.defaultButton;
         if (def >= 0 && def < static_cast<int>(buttons.size()))

@@ -2,8 +2,6 @@
 // session, then loads the main window, which runs the start-up sequence.
 #include <QApplication>
 
-#include <QDesktopServices>
-#include <QUrl>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +22,7 @@
 #include "viewer/shell/Session.h"
 #include "viewer/shell/Utilities.h"
 #include "viewer/shell/ViewerSetup.h"
+#include "viewer/shell/ui/HelpViewer.h"
 #include "viewer/shell/ui/frmDebug.h"
 #include "viewer/shell/ui/frmKyd_View.h"
 #include "viewer/translation/clsDSSlng.h"
@@ -113,12 +112,7 @@ int main(int argc, char** argv) {
         kyd::platform::setMessageService(std::make_shared<kyd::platform::QtMessageService>(
             [](const std::string& text) { return kyd::translation::TranslateStr(text); },
             [](const std::string& helpFile, int context) {
-                std::string html = helpFile;
-                auto dot = html.find_last_of('.');
-                if (dot != std::string::npos) html = html.substr(0, dot);
-                QUrl url = QUrl::fromLocalFile(QString::fromStdString(html + ".html"));
-                url.setFragment(QString("context-%1").arg(context));
-                QDesktopServices::openUrl(url);
+                kyd::shell::showHelp(helpFile, kyd::shell::helpAnchor(context));
             }));
     }
 

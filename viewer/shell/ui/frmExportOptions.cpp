@@ -1,10 +1,8 @@
 // The export options dialog.
 #include "viewer/shell/ui/frmExportOptions.h"
 
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "platform/messages/MessageService.h"
@@ -12,6 +10,7 @@
 #include "viewer/shell/KydInstance.h"
 #include "viewer/shell/ProgramState.h"
 #include "viewer/shell/Utilities.h"
+#include "viewer/shell/ui/HelpViewer.h"
 #include "viewer/translation/clsDSSlng.h"
 
 namespace rt = kyd::platform::runtime;
@@ -19,8 +18,9 @@ namespace rt = kyd::platform::runtime;
 namespace kyd::shell {
 
 namespace {
-// Separator items: the separator is the first character of each.
-const char* const kSeparators[] = {", (COMMA)", ". (DOT)", "  (SPACE)", "\t (TAB)", "|", ";"};
+// Separator items: the separator and its text in the list.
+const std::pair<const char*, const char*> kSeparators[] = {
+    {",", ", (COMMA)"}, {".", ". (DOT)"}, {" ", "  (SPACE)"}, {"\t", "(TAB)"}, {"|", "|"}, {";", ";"}};
 const char* const kExportTypes[] = {"Tabular", "MatrixPar", "MatrixLoc"};
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -41,6 +41,10 @@ frmExportOptions::frmExportOptions(QWidget* parent) : QDialog(parent) {
     cboCSVSeparator = new QComboBox(fraText);
     lblT0String = new QLabel("Reference start time (T0) :", fraText);
     txtT0String = new QLineEdit(fraText);
+    // Wide enough for the text the dialog proposes itself.
+    txtT0String->setMinimumWidth(
+        txtT0String->fontMetrics().horizontalAdvance("T0: 2026-06-01 12:00:00  (scu=       1s)") +
+        16);
     auto* textGrid = new QGridLayout(fraText);
     textGrid->addWidget(optFollow, 0, 0, 1, 2);
     textGrid->addWidget(optEnglish, 1, 0, 1, 2);
@@ -113,8 +117,9 @@ frmExportOptions::frmExportOptions(QWidget* parent) : QDialog(parent) {
     txtT0String->setText(q(state.t0Text));
     int separator = 0;
     for (int i = 0; i < 6; ++i) {
-        cboCSVSeparator->addItem(QString::fromUtf8(kSeparators[i]));
-        if (!kyd.strCSVSeparator().empty() && kyd.strCSVSeparator()[0] == kSeparators[i][0])
+        cboCSVSeparator->addItem(QString::fromUtf8(kSeparators[i].second),
+                                 QString::fromUtf8(kSeparators[i].first));
+        if (!kyd.strCSVSeparator().empty() && kyd.strCSVSeparator()[0] == kSeparators[i].first[0])
             separator = i;
     }
     cboCSVSeparator->setCurrentIndex(separator);
@@ -134,13 +139,8 @@ frmExportOptions::frmExportOptions(QWidget* parent) : QDialog(parent) {
         if (cmdOK_Click()) accept();
     });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdHelp, &QPushButton::clicked, this, [] {
-        QString file = q(programState().helpFile);
-        file.replace(".hlp", ".html");
-        QUrl url = QUrl::fromLocalFile(file);
-        url.setFragment("context-8000");
-        QDesktopServices::openUrl(url);
-    });
+    connect(cmdHelp, &QPushButton::clicked, this,
+            [] { showHelp(programState().helpFile, helpAnchor(8000)); });
 }
 
 bool frmExportOptions::cmdOK_Click() {
@@ -163,7 +163,7 @@ bool frmExportOptions::cmdOK_Click() {
         kyd::platform::showBox(request);
         return false;
     }
-    kyd.strCSVSeparator(cboCSVSeparator->currentText().left(1).toStdString());
+    kyd.strCSVSeparator(cboCSVSeparator->currentData().toString().toStdString());
     QListWidgetItem* type = lstExportTypes->currentItem();
     if (type) kyd.strDBType(toUpper(trim(type->text().toStdString())));
     kyd.strDBTable(txtTable->text().toStdString());

@@ -1,5 +1,6 @@
 // The main window: controls, menus, layout, start-up and the file commands.
 #include "viewer/shell/ui/frmKyd_View.h"
+#include "viewer/shell/ui/HelpViewer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -908,21 +909,9 @@ void frmKyd_View::mnuOptions_Click(int index) {
 }
 
 void frmKyd_View::openHelp(unsigned command) {
-    // Help is HTML beside the program: Kyd_View.hlp is looked for as Kyd_View.html.
-    std::string file = programState().helpFile;
-    if (trim(file).empty()) {
-        showWarning("No helpfile available.");
-        return;
-    }
-    fs::path html = fs::path(file).replace_extension(".html");
-    if (!FileExists(html.string())) {
-        showWarning("No helpfile available.");
-        return;
-    }
-    QUrl url = QUrl::fromLocalFile(q(html.string()));
-    if (command == 0x105) url.setFragment("search");
-    else if (command == 4) url.setFragment("using-help");
-    QDesktopServices::openUrl(url);
+    // 0x105: the index of the help ("Search For Help On..."); 4: how to use help.
+    const char* anchor = command == 0x105 ? "index" : command == 4 ? "using-help" : "contents";
+    showHelp(programState().helpFile, anchor);
 }
 
 void frmKyd_View::mnuHelp_Click(int index) {
