@@ -8,7 +8,7 @@ $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
     g++ cmake ninja-build pkg-config python3 \
     qt6-base-dev qt6-charts-dev libqt6svg6-dev qt6-qpa-plugins fonts-dejavu-core \
-    libqcustomplot-dev locales \
+    libqcustomplot-dev locales qt6-translations-l10n \
     libsqlite3-dev libshp-dev mdbtools-dev \
     libgtest-dev libgmock-dev libbenchmark-dev \
     xvfb xauth imagemagick

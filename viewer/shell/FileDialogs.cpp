@@ -95,8 +95,19 @@ std::string& fileDialogInitDir() {
     return initDir;
 }
 
+std::string defaultSuffixOf(const std::string& filter) {
+    const std::size_t open = filter.rfind('(');
+    if (open == std::string::npos) return {};
+    const std::size_t start = filter.find("*.", open);
+    if (start == std::string::npos) return {};
+    const std::size_t end = filter.find_first_of(" )", start);
+    std::string suffix = filter.substr(start + 2, end == std::string::npos ? end : end - start - 2);
+    if (suffix.find_first_of("*?") != std::string::npos) return {};
+    return suffix;
+}
+
 std::optional<FileDialogRequest> planOpenKyd(std::int16_t action, const std::string& proposedName,
-                                             const std::string& programFolder) {
+                                             const std::string& startFolder) {
     using kyd::translation::TranslateStr;
     FileDialogRequest request;
     switch (action) {
@@ -132,7 +143,7 @@ std::optional<FileDialogRequest> planOpenKyd(std::int16_t action, const std::str
     // folder for a bare name.
     if (initDir.empty() && proposedName.find_first_of("/\\") != std::string::npos)
         initDir = funPathOf(proposedName);
-    if (initDir.empty()) initDir = programFolder;
+    if (initDir.empty()) initDir = startFolder;
     request.fileName = proposedName;
     request.initDir = initDir;
     return request;

@@ -53,9 +53,13 @@ int exportFilterIndex(const std::string& proposedName);
 std::string& fileDialogInitDir();
 
 // The dialog for an action, or nothing for an invalid action. Sets the remembered folder
-// from the proposed name (or `programFolder`) when there is none yet.
+// from the proposed name (or `startFolder`, the current folder) when there is none yet.
 std::optional<FileDialogRequest> planOpenKyd(std::int16_t action, const std::string& proposedName,
-                                             const std::string& programFolder);
+                                             const std::string& startFolder);
+
+// The extension a save dialog adds to a name typed without one: that of the
+// filter's first pattern ("dBase Files (*.dbf *.DBF)" → "dbf"); "" for "*".
+std::string defaultSuffixOf(const std::string& filter);
 
 // The chosen files (full paths) as command-line text: file names separated by one blank,
 // each quoted when it holds a blank; "" for none.

@@ -2,8 +2,10 @@
 #include "viewer/shell/SettingsFile.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/runtime/Runtime.h"
+#include "platform/system/ProgramPaths.h"
 #include "viewer/shell/DebugLog.h"
 #include "viewer/shell/EndProgram.h"
 #include "viewer/shell/IniAccess.h"
@@ -135,6 +137,24 @@ WindowSettings subReadIniFilePart2(bool& fatal) {
     ws.fontCharset = GetIniInt("ListFont", "Charset", 0, file);
     if (ws.fontCharset < 0) ws.fontCharset = 0;
     return ws;
+}
+
+bool seedSettingsFile(const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (file.empty() || fs::exists(file, ec)) return false;
+    const fs::path shipped = fs::path(kyd::platform::programDirectory()) / "Kyd_View.default.ini";
+    if (!fs::is_regular_file(shipped, ec)) return false;
+    const fs::path target(file);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    // Made aside and renamed: a settings file is never seen half-written.
+    const fs::path temporary = target.string() + ".new~";
+    if (!fs::copy_file(shipped, temporary, fs::copy_options::overwrite_existing, ec)) return false;
+    fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::add, ec);
+    fs::rename(temporary, target, ec);
+    if (ec) fs::remove(temporary, ec);
+    return !ec;
 }
 
 }  // namespace kyd::shell

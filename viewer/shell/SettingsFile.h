@@ -38,6 +38,11 @@ void subReadIniFile();
 WindowSettings subReadIniFilePart2(bool& fatal);
 
 // The missing value of the dataset layer (read and written by the settings).
+// A new user's settings file: when `file` does not exist yet, it is made from
+// the settings file shipped beside the program ("Kyd_View.default.ini"), if
+// there is one. False when nothing was made.
+bool seedSettingsFile(const std::string& file);
+
 double datasetMissingValue();
 void setDatasetMissingValue(double value);
 

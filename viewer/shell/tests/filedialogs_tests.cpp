@@ -2,6 +2,8 @@
 // of a choice, the remembered folder, and writing interface files.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <QCoreApplication>
 #include <filesystem>
 #include <fstream>
@@ -100,9 +102,8 @@ TEST_F(OpenKydTest, SaveDialogsAskBeforeOverwriting) {
     EXPECT_TRUE(requests[0].confirmOverwrite);
     EXPECT_EQ(requests[0].filterIndex, 6);
     EXPECT_EQ(requests[0].title, "Save as");
-    // A bare pattern has no folder: the program's folder.
-    std::string programFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
-    EXPECT_EQ(requests[0].initDir, programFolder);
+    // A bare pattern has no folder: the current folder.
+    EXPECT_EQ(requests[0].initDir, QDir::currentPath().toStdString() + "/");
 
     fileDialogInitDir().clear();
     answer = {"/db/river.kyd"};
@@ -163,6 +164,15 @@ TEST(InterfaceFile, UnwritablePlaceLeavesNothingBehind) {
 TEST(InterfaceFile, ProposedNameReplacesTheExtension) {
     EXPECT_EQ(proposedInterfaceFileName("/data/river.mdb"), "/data/river.kyd");
     EXPECT_EQ(proposedInterfaceFileName("/my data/river.accdb"), "/my data/river.kyd");
+}
+
+TEST(FileDialogFilters, SaveDialogsAddTheChosenFiltersExtension) {
+    const std::vector<std::string> filters = convertFilterList(kExportFilterList);
+    ASSERT_EQ(filters.size(), 6u);
+    const char* suffixes[] = {"his", "map", "kyd", "dbf", "mdb", "csv"};
+    for (std::size_t i = 0; i < filters.size(); ++i) EXPECT_EQ(defaultSuffixOf(filters[i]), suffixes[i]);
+    EXPECT_EQ(defaultSuffixOf("All Files (*)"), "");
+    EXPECT_EQ(defaultSuffixOf("no patterns"), "");
 }
 
 }  // namespace

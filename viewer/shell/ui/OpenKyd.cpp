@@ -2,6 +2,7 @@
 #include "viewer/shell/ui/OpenKyd.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QStringList>
 
@@ -22,6 +23,12 @@ std::vector<std::string> runFileDialog(QWidget* parent, const FileDialogRequest&
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters.at(request.filterIndex - 1));
     if (request.save) {
+        // A name typed without extension gets the chosen filter's.
+        auto useSuffixOf = [&dialog](const QString& filter) {
+            dialog.setDefaultSuffix(QString::fromStdString(defaultSuffixOf(filter.toStdString())));
+        };
+        useSuffixOf(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, useSuffixOf);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
@@ -50,9 +57,9 @@ FileDialogRunner& runner() {
 void setFileDialogRunner(FileDialogRunner replacement) { runner() = std::move(replacement); }
 
 std::string OpenKyd(QWidget* parent, std::int16_t action, const std::string& proposedName) {
-    std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
-    if (!programFolder.empty() && programFolder.back() != '/') programFolder += '/';
-    std::optional<FileDialogRequest> request = planOpenKyd(action, proposedName, programFolder);
+    std::string startFolder = QDir::currentPath().toStdString();
+    if (!startFolder.empty() && startFolder.back() != '/') startFolder += '/';
+    std::optional<FileDialogRequest> request = planOpenKyd(action, proposedName, startFolder);
     if (!request) {
         kyd::platform::showMessage("Invalid action in OpenKyd", programName(),
                                    kyd::platform::MsgIcon::Critical);

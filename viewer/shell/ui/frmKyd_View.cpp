@@ -38,6 +38,7 @@
 #include "viewer/shell/ui/frmDebug.h"
 #include "viewer/shell/ui/frmProblemReport.h"
 #include "viewer/translation/FormTranslation.h"
+#include "viewer/translation/ToolkitTranslation.h"
 #include "viewer/translation/clsDSSlng.h"
 
 namespace fs = std::filesystem;
@@ -328,6 +329,7 @@ void frmKyd_View::Form_Load(const std::string& commandLine) {
         state.chartIniFile = dir + "/Templates/RuRuvevi.ini";
         state.chartHelpFile.clear();
         state.settingsFile = kyd::platform::writableProgramFile("Kyd_View.ini");
+        seedSettingsFile(state.settingsFile);
         state.helpFile = dir + "/Kyd_View.hlp";
     });
     // 3
@@ -843,6 +845,8 @@ void frmKyd_View::subChangeLanguage(bool startup) {
         if (frmDebug* debug = debugWindow(false))
             debug->setWindowTitle(q(TranslateStr("Run-time debug")));
     }
+    if (lng.Count() > 0 && state.languageIndex >= 1 && state.languageIndex <= lng.Count())
+        kyd::translation::setToolkitLanguage(lng.Name(state.languageIndex));
     subListCaptions();
     if (!startup && !state.files.empty() && !state.files[0].FileName.empty() &&
         !fileNameText.empty()) {
