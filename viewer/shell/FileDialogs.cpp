@@ -196,6 +196,11 @@ bool writeInterfaceFile(const std::string& file, const InterfaceFileSpec& spec) 
             return false;
         }
     }
+    if (!spec.timField.empty() &&
+        !WriteIniString("General", "TimField", spec.timField, temp.string())) {
+        fs::remove(temp, ec);
+        return false;
+    }
     fs::rename(temp, target, ec);
     if (ec) {
         fs::remove(temp, ec);

@@ -78,6 +78,7 @@ struct InterfaceFileSpec {
     std::string locField;
     std::string parField;
     std::string dateField;
+    std::string timField;  // none when empty
     std::string description;
 };
 

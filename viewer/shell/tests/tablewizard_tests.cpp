@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 
 #include "platform/tabledb/TableDatabase.h"
+#include "viewer/dataset/clsKyd.h"
 #include "viewer/shell/FileDialogs.h"
 #include "viewer/shell/IniAccess.h"
 #include "viewer/shell/tests/ShellTestSupport.h"
@@ -266,6 +268,55 @@ TEST(CreateInterfaceFile, BuildsTheFileForADatabaseAndRefusesAMissingOne) {
     setWizardPageAsker(nullptr);
     setFileDialogRunner(nullptr);
     fileDialogInitDir().clear();
+}
+
+// A table whose times of day are in a time field beside the date (the sample
+// database): the wizard asks for it, and its interface file reads the same
+// time steps as the hand-written one.
+TEST(CreateInterfaceFile, TimeFieldBesideTheDateKeepsTheTimesOfDay) {
+    test::qtApp();
+    auto boxes = test::resetShell();
+    test::TempDir dir;
+    const std::filesystem::path samples =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
+        "samples" / "data";
+    const std::string database = dir.file("river.mdb");
+    std::filesystem::copy_file(samples / "river.mdb", database);
+    std::vector<WizardPage> shown;
+    std::deque<WizardAnswer> answers = {{1, "Results"}, {1, "Value"}, {1, "Location"},
+                                        {1, "Parameter"}, {1, "Date"}, {1, "Time"}};
+    setWizardPageAsker([&](const WizardPage& page) {
+        shown.push_back(page);
+        WizardAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    });
+    setFileDialogRunner([&](QWidget*, const FileDialogRequest&) {
+        return std::vector<std::string>{dir.file("wizard.kyd")};
+    });
+    EXPECT_EQ(funCreateInterfaceFile(nullptr, database), dir.file("wizard.kyd"));
+    setWizardPageAsker(nullptr);
+    setFileDialogRunner(nullptr);
+    fileDialogInitDir().clear();
+    ASSERT_EQ(shown.size(), 6u);
+    EXPECT_EQ(shown[4].nextCaption, "&Next >");
+    EXPECT_EQ(shown[5].items, (std::vector<std::string>{"Time"}));
+    EXPECT_FALSE(shown[5].atLeastOne);
+    EXPECT_EQ(shown[5].nextCaption, "&Finish");
+    EXPECT_EQ(GetIniString("General", "TimField", "", dir.file("wizard.kyd")), "Time");
+
+    auto timesOf = [](const std::string& file) {
+        kyd::dataset::clsKyd kyd;
+        kyd::dataset::DoubleList times;
+        bool equidistant = false;
+        EXPECT_EQ(kyd.funGetTim(file, times, equidistant, true), 0) << kyd.strLastError();
+        return times.items;
+    };
+    const std::vector<double> byWizard = timesOf(dir.file("wizard.kyd"));
+    std::filesystem::copy_file(samples / "river.kyd", dir.file("river.kyd"));
+    EXPECT_EQ(byWizard, timesOf(dir.file("river.kyd")));
+    EXPECT_EQ(byWizard.size(), 57u);  // every third hour of seven days
+    EXPECT_TRUE(boxes->shown().empty());
 }
 
 }  // namespace

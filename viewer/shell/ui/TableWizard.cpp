@@ -27,10 +27,16 @@ void warn(const std::string& text) {
 }
 
 // The fields of the chosen table, or a message and nothing when the table cannot be used.
-std::optional<std::vector<std::string>> checkTable(db::Database& database,
-                                                   const std::vector<db::TableDef>& defs,
-                                                   const std::string& table,
-                                                   std::string& description) {
+// The fields of a table, and those that can hold a time of day as hours x 100
+// + minutes (integer fields).
+struct TableFields {
+    std::vector<std::string> names;
+    std::vector<std::string> timeCandidates;
+};
+
+std::optional<TableFields> checkTable(db::Database& database,
+                                      const std::vector<db::TableDef>& defs,
+                                      const std::string& table, std::string& description) {
     description.clear();
     for (const db::TableDef& def : defs) {
         if (def.name != table) continue;
@@ -55,7 +61,11 @@ std::optional<std::vector<std::string>> checkTable(db::Database& database,
     try {
         std::unique_ptr<db::Recordset> rows =
             database.openRecordset(table, db::RecordsetType::Snapshot);
-        std::vector<std::string> fields = rows->fieldNames();
+        TableFields fields;
+        fields.names = rows->fieldNames();
+        for (const db::FieldDef& field : rows->fields())
+            if (field.type == db::FieldType::Integer || field.type == db::FieldType::Long)
+                fields.timeCandidates.push_back(field.name);
         rows->close();
         return fields;
     } catch (const db::DbError& error) {
@@ -88,8 +98,21 @@ std::string runTableWizard(db::Database& database, const std::string& databasePa
     InterfaceFileSpec spec;
     spec.database = databasePath;
     std::vector<std::string> fields;
+    std::vector<std::string> timeCandidates;
+    // Integer fields not chosen already: a time field that the date field needs
+    // beside it to give the time of day.
+    auto timeFields = [&] {
+        std::vector<std::string> free;
+        for (const std::string& name : timeCandidates) {
+            const bool used = name == spec.locField || name == spec.parField ||
+                              name == spec.dateField ||
+                              ("," + spec.valField + ",").find("," + name + ",") != std::string::npos;
+            if (!used) free.push_back(name);
+        }
+        return free;
+    };
     int page = 1;
-    while (page <= 5) {
+    while (page <= 6) {
         WizardAnswer answer;
         switch (page) {
             case 1: {
@@ -108,7 +131,8 @@ std::string runTableWizard(db::Database& database, const std::string& databasePa
                 if (spec.table.empty()) continue;
                 auto tableFields = checkTable(database, defs, spec.table, spec.description);
                 if (!tableFields) continue;
-                fields = std::move(*tableFields);
+                fields = std::move(tableFields->names);
+                timeCandidates = std::move(tableFields->timeCandidates);
                 page = 2;
                 continue;
             }
@@ -144,8 +168,12 @@ std::string runTableWizard(db::Database& database, const std::string& databasePa
                 ++page;
                 continue;
             }
-            case 5:
-                answer = askPage(fieldPage("Select date field", false, true, fields, "&Finish"));
+            case 5: {
+                // With an integer field left, a page for the time field follows.
+                spec.dateField.clear();
+                const bool timePage = !timeFields().empty();
+                answer = askPage(fieldPage("Select date field", false, true, fields,
+                                           timePage ? "&Next >" : "&Finish"));
                 if (answer.direction == 0) return {};
                 if (answer.direction < 0) {
                     page = 4;
@@ -153,7 +181,21 @@ std::string runTableWizard(db::Database& database, const std::string& databasePa
                 }
                 spec.dateField = trim(answer.selected);
                 if (spec.dateField.empty()) continue;
-                page = 6;
+                spec.timField.clear();
+                page = timeFields().empty() ? 7 : 6;
+                continue;
+            }
+            case 6:
+                answer = askPage(
+                    fieldPage("Select time field (none: the date holds the time of day)", false,
+                              false, timeFields(), "&Finish"));
+                if (answer.direction == 0) return {};
+                if (answer.direction < 0) {
+                    page = 5;
+                    continue;
+                }
+                spec.timField = trim(answer.selected);
+                page = 7;
                 continue;
         }
     }
