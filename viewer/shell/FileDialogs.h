@@ -78,8 +78,8 @@ struct InterfaceFileSpec {
     std::string locField;
     std::string parField;
     std::string dateField;
-    std::string timField;  // none when empty
     std::string description;
+    std::string timField;  // none when empty
 };
 
 // The name proposed for the interface file of a database: its path with the extension

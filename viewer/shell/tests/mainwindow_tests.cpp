@@ -243,3 +243,39 @@ TEST(Batch, ConvertWritesTheTargetAndSucceeds) {
     EXPECT_NE(text.find("BOD"), std::string::npos) << text;
     EXPECT_NE(text.find("1.25"), std::string::npos) << text;
 }
+
+TEST_F(WindowFixture, CommandsWaitForASelectionInEveryListAndTheProfileBoxHasTwoStates) {
+    start("[ShowButtons]\nExport=True\n[Longitudinal profile]\nSeparatorChar=_\n");
+    // Nothing loaded: nothing to draw or export.
+    EXPECT_FALSE(window->cmd3dGraph->isEnabled());
+    EXPECT_FALSE(window->cmd3dExport->isEnabled());
+    EXPECT_FALSE(window->mnuFile[3]->isEnabled());
+    ASSERT_TRUE(window->chkXYchart->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->chkXYchart->isEnabled());
+    EXPECT_FALSE(window->chkXYchart->isTristate());
+
+    ListAddItem(window->currentParameterList(), "p", 0);
+    ListAddItem(window->currentLocationList(), "RIVER_0", 0);
+    ListAddItem(window->lstTimeSteps, "t", 0);
+    ListSetSelected(window->currentParameterList(), 0, true);
+    ListSetSelected(window->currentLocationList(), 0, true);
+    window->subUpdateButtons();
+    EXPECT_FALSE(window->cmd3dGraph->isEnabled());  // no time step yet
+    EXPECT_FALSE(window->chkXYchart->isEnabled());
+    ListSetSelected(window->lstTimeSteps, 0, true);
+    window->subUpdateButtons();
+    EXPECT_TRUE(window->cmd3dGraph->isEnabled());
+    EXPECT_TRUE(window->cmd3dExport->isEnabled());
+    EXPECT_TRUE(window->mnuFile[3]->isEnabled());
+    EXPECT_TRUE(window->chkXYchart->isEnabled());
+    // A click toggles between ticked and not ticked, never grey.
+    for (Qt::CheckState expected : {Qt::Checked, Qt::Unchecked, Qt::Checked}) {
+        window->chkXYchart->click();
+        EXPECT_EQ(window->chkXYchart->checkState(), expected);
+    }
+    // Unavailable again: disabled and not ticked.
+    ListSetSelected(window->lstTimeSteps, 0, false);
+    window->subUpdateButtons();
+    EXPECT_FALSE(window->chkXYchart->isEnabled());
+    EXPECT_EQ(window->chkXYchart->checkState(), Qt::Unchecked);
+}

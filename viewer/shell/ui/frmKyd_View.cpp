@@ -143,7 +143,8 @@ void frmKyd_View::createControls() {
     cboLocations->setObjectName("cboLocations");
     chkXYchart = new QCheckBox("longitudinal profile", p);
     chkXYchart->setObjectName("chkXYchart");
-    chkXYchart->setTristate(true);
+    // Ticked or not; "not available" is shown by disabling it.
+    chkXYchart->setTristate(false);
     linTop = new QFrame(p);
     linTop->setObjectName("linTop");
     linTop->setFrameShape(QFrame::HLine);
@@ -175,7 +176,7 @@ void frmKyd_View::createMenus() {
     mnuFileMenu->setObjectName("mnuFile");
     item(mnuFileMenu, mnuFile, 1, "&Open...");
     item(mnuFileMenu, mnuFile, 2, "&Add file...");
-    item(mnuFileMenu, mnuFile, 3, "Save &As...")->setEnabled(false);
+    item(mnuFileMenu, mnuFile, 3, "&Save As...")->setEnabled(false);
     item(mnuFileMenu, mnuFile, 8, "-");
     item(mnuFileMenu, mnuFile, 9, "E&xit");
 
@@ -373,6 +374,7 @@ void frmKyd_View::Form_Load(const std::string& commandLine) {
     state.loading = false;
     startUpDone = true;
     arrange();
+    subUpdateButtons();  // nothing is selected yet: the commands wait for a selection
     // 12
     bool hasFiles = false;
     step([&] { hasFiles = subParseCommandline(commandLine, false); });
@@ -739,16 +741,16 @@ void frmKyd_View::subWriteIniFile() {
 // ---------------------------------------------------------------- selection
 
 bool frmKyd_View::funAllListsSelected() const {
-    bool ready = ListSelCount(currentParameters) > 0 && ListSelCount(currentLocations) > 0;
-    if (programState().listBoxCount == 3) ready = ready && ListSelCount(lstTimeSteps) > 0;
+    bool ready = ListHasSelection(currentParameters) && ListHasSelection(currentLocations);
+    if (programState().listBoxCount == 3) ready = ready && ListHasSelection(lstTimeSteps);
     return ready;
 }
 
 void frmKyd_View::subUpdateButtons() {
     bool ready = funAllListsSelected();
     if (chkXYchart->isVisibleTo(this)) {
-        if (!ready) chkXYchart->setCheckState(Qt::PartiallyChecked);
-        else if (ListCount(lstTimeSteps) > 1) chkXYchart->setCheckState(Qt::Unchecked);
+        chkXYchart->setEnabled(ready);
+        if (!ready || ListCount(lstTimeSteps) > 1) chkXYchart->setCheckState(Qt::Unchecked);
     }
     cmd3dGraph->setEnabled(ready);
     cmd3dExport->setEnabled(ready);
