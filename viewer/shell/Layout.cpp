@@ -16,9 +16,11 @@ MainLayout computeLayout(int W, int H, int n, bool longitudinalProfile) {
     if (n == 2) x[2] = W;  // the third column lies outside the visible part
 
     l.fileStrip = {0, 0, W, 1200};
-    l.fileLabel = {0, 0, W, 1200};
-    l.fileNameBox = {200, 640, 2 * w + 200, 360};
-    l.findFileButton = {600 + 2 * w, 640, w, 360};
+    // The information lines sit above the file box, in from the window's edge
+    // as the box is, with room for three lines of the window's font.
+    l.fileLabel = {200, 40, W - 400, 740};
+    l.fileNameBox = {200, 780, 2 * w + 200, 360};
+    l.findFileButton = {600 + 2 * w, 780, w, 360};
 
     const int C = H - 1200;
     l.contentsPanel = {0, 1200, W, C};

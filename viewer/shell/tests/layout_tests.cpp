@@ -11,8 +11,8 @@ TEST(Layout, ThreeColumns) {
     EXPECT_EQ(l.lists[0], (TwipRect{200, 920, w, 7000 - 1200 - 1680}));
     EXPECT_EQ(l.lists[1].left, 400 + w);
     EXPECT_EQ(l.lists[2].left, 600 + 2 * w);
-    EXPECT_EQ(l.fileNameBox, (TwipRect{200, 640, 2 * w + 200, 360}));
-    EXPECT_EQ(l.findFileButton, (TwipRect{600 + 2 * w, 640, w, 360}));
+    EXPECT_EQ(l.fileNameBox, (TwipRect{200, 780, 2 * w + 200, 360}));
+    EXPECT_EQ(l.findFileButton, (TwipRect{600 + 2 * w, 780, w, 360}));
     EXPECT_EQ(l.contentsPanel, (TwipRect{0, 1200, 9200, 5800}));
     EXPECT_EQ(l.allButtons[1], (TwipRect{400 + w, 560, w / 2, 360}));
     EXPECT_EQ(l.noneButtons[1], (TwipRect{400 + w + w / 2, 560, w / 2, 360}));

@@ -64,7 +64,7 @@ constexpr double kTwips = 1440.0;
 void notAvailable(const std::string& command) {
     std::string name = TranslateStr(command);
     std::erase(name, '&');  // a menu caption's access key is no part of the name
-    showTranslated("%1 is not available in this version.", {name}, MsgIcon::Critical);
+    showTranslated("%1 is not available in this version.", {name}, MsgIcon::Information);
 }
 
 class OverrideCursor {
@@ -80,7 +80,20 @@ frmKyd_View::frmKyd_View(QWidget* parent) : QMainWindow(parent) {
     createControls();
     createMenus();
     connectEvents();
+    setTabOrders();
     setAcceptDrops(true);
+}
+
+// Tab runs down each column of the lists (caption buttons, then the list),
+// then to the commands below them.
+void frmKyd_View::setTabOrders() {
+    const std::vector<QWidget*> chain = {
+        txtFilename,          cmd3dFindFile,         cmd3dAllParameters,    cmd3dNonParameters,
+        lstParametersSorted,  lstParametersNotSorted, cmd3dAllLocations,    cmd3dNonLocations,
+        lstLocationsSorted,   lstLocationsNotSorted, cboLocations,          cmd3dAllTimesteps,
+        cmd3dNonTimesteps,    lstTimeSteps,          chkXYchart,            cmd3dGraph,
+        cmd3dExport,          cmd3dExit};
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 
 void frmKyd_View::createControls() {
@@ -96,10 +109,7 @@ void frmKyd_View::createControls() {
     lbl3dFileSelector->setObjectName("lbl3dFileSelector");
     lbl3dFileSelector->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lbl3dFileSelector->setWordWrap(true);
-    lbl3dFileSelector->setMargin(2);
-    QFont small = lbl3dFileSelector->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);  // three lines fit above the file box
-    lbl3dFileSelector->setFont(small);
+    lbl3dFileSelector->setMargin(0);
     txtFilename = new QLineEdit(pnl3dFileSelector);
     txtFilename->setObjectName("txtFilename");
     cmd3dFindFile = new QPushButton("Find File", pnl3dFileSelector);

@@ -107,6 +107,7 @@ protected:
 private:
     void createControls();
     void createMenus();
+    void setTabOrders();
     void connectEvents();
     void applyWindowSettings(const WindowSettings& settings);
     void arrange();
