@@ -11,6 +11,8 @@
 #include "ShellTestSupport.h"
 #include "viewer/shell/Dispatch.h"
 #include "viewer/shell/IniAccess.h"
+#include "viewer/shell/ViewerSetup.h"
+#include "viewer/plt/PltLibrary.h"
 #include "viewer/shell/ui/frmKyd_View.h"
 
 using namespace kyd::shell;
@@ -278,4 +280,51 @@ TEST_F(WindowFixture, CommandsWaitForASelectionInEveryListAndTheProfileBoxHasTwo
     window->subUpdateButtons();
     EXPECT_FALSE(window->chkXYchart->isEnabled());
     EXPECT_EQ(window->chkXYchart->checkState(), Qt::Unchecked);
+}
+
+TEST_F(WindowFixture, FailedLoadsLeaveOneConsistentStateWithOneMessageEach) {
+    ASSERT_TRUE(kyd::plt::InitLibrary(KYD_BIN_DIR, ""));
+    auto field = [](std::string s, size_t width) { return s.append(width - s.size(), ' '); };
+    const std::string good = dir.write(
+        "good.fix", "Run\n\nheader\n" + field("BOD", 20) + field("A_1", 20) + "2026-01-01 00:00:00" +
+                        "1.25\n");
+    start("");
+    installViewerParts();  // after start-up, which looks for the library beside the program
+    window->parseAndProcess("\"" + good + "\"");
+    ASSERT_EQ(ListCount(window->currentParameterList()), 1);
+    EXPECT_EQ(window->lblParameters->text().toStdString(), " 1 Parameters");
+
+    // A damaged history file: one message with the real cause; nothing of the
+    // previous file stays on screen.
+    const std::string damaged = dir.write("damaged.his", "this is text, not a history file\n");
+    boxes->clear();
+    window->txtFilename->setText(QString::fromStdString(damaged));
+    window->parseAndProcess("\"" + damaged + "\"");
+    ASSERT_EQ(boxes->shown().size(), 1u);
+    EXPECT_NE(boxes->shown()[0].text.find("File is not of indicated type (header incomplete)"),
+              std::string::npos)
+        << boxes->shown()[0].text;
+    EXPECT_EQ(boxes->shown()[0].text.find("Object variable"), std::string::npos);
+    EXPECT_EQ(ListCount(window->currentParameterList()), 0);
+    EXPECT_EQ(ListCount(window->lstTimeSteps), 0);
+    EXPECT_EQ(window->lblParameters->text().toStdString(), " 0 Parameters");
+    EXPECT_FALSE(window->cmd3dGraph->isEnabled());
+    EXPECT_TRUE(programState().files.empty());  // it did not load
+    EXPECT_EQ(window->txtFilename->text().toStdString(), "");
+
+    // Load the good file again, then a path that does not exist: the window
+    // names no file and shows no lists.
+    window->parseAndProcess("\"" + good + "\"");
+    ASSERT_EQ(ListCount(window->currentParameterList()), 1);
+    boxes->clear();
+    const std::string missing = dir.file("missing.his");
+    window->txtFilename->setText(QString::fromStdString(missing));
+    window->parseAndProcess("\"" + missing + "\"");
+    EXPECT_EQ(ListCount(window->currentParameterList()), 0);
+    EXPECT_EQ(ListCount(window->lstTimeSteps), 0);
+    EXPECT_EQ(window->lblTimesteps->text().toStdString(), " 0 Timesteps");
+    EXPECT_EQ(window->txtFilename->text().toStdString(), "");
+    EXPECT_EQ(window->lbl3dFileSelector->text().toStdString(), "");
+    EXPECT_TRUE(programState().files.empty());
+    EXPECT_FALSE(window->cmd3dExport->isEnabled());
 }

@@ -2,6 +2,7 @@
 #include "viewer/shell/ui/frmKyd_View.h"
 #include "viewer/shell/ui/HelpViewer.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -65,6 +66,23 @@ void notAvailable(const std::string& command) {
     std::string name = TranslateStr(command);
     std::erase(name, '&');  // a menu caption's access key is no part of the name
     showTranslated("%1 is not available in this version.", {name}, MsgIcon::Information);
+}
+
+// Files of which nothing could be read (no row of any list comes from them)
+// did not load: they leave the file list and the index tables.
+void dropUnreadFiles(std::vector<FileRec>& files, IndexTables& tables) {
+    auto unread = [](const std::vector<std::vector<std::int32_t>>& table, std::size_t f) {
+        return f >= table.size() ||
+               std::all_of(table[f].begin(), table[f].end(), [](std::int32_t i) { return i < 0; });
+    };
+    for (std::size_t f = files.size(); f-- > 0;) {
+        if (!unread(tables.parameters, f) || !unread(tables.locations, f) ||
+            !unread(tables.times, f))
+            continue;
+        files.erase(files.begin() + static_cast<std::ptrdiff_t>(f));
+        for (auto* table : {&tables.parameters, &tables.locations, &tables.times})
+            if (f < table->size()) table->erase(table->begin() + static_cast<std::ptrdiff_t>(f));
+    }
 }
 
 class OverrideCursor {
@@ -487,6 +505,7 @@ void frmKyd_View::subProcessFiles() {
     }
     if (state.files.empty()) {
         showWarning("No valid datafile specified.");
+        clearContents();  // no file is loaded: nothing of an earlier one stays on screen
         return;
     }
     for (FileRec& rec : state.files) {
@@ -510,10 +529,14 @@ void frmKyd_View::subProcessFiles() {
             return;
         }
     }
+    if (shellDispatch().loadFileContents) shellDispatch().loadFileContents(*this);
+    // The file box names the files that loaded.
     fileNameText.clear();
     for (const FileRec& rec : state.files) fileNameText += funQuoteIfNeeded(rec.FileName) + " ";
-
-    if (shellDispatch().loadFileContents) shellDispatch().loadFileContents(*this);
+    if (state.files.empty()) {
+        clearContents();
+        return;
+    }
     subListCaptions();
 
     std::string info;
@@ -522,6 +545,20 @@ void frmKyd_View::subProcessFiles() {
                    : -1;
     txtFilename->setText(q(fileNameText));
     updateFileLabel(info, code == 0);
+    subUpdateButtons();
+}
+
+void frmKyd_View::clearContents() {
+    for (SelectionList* list : {lstParametersSorted, lstParametersNotSorted, lstLocationsSorted,
+                                lstLocationsNotSorted, lstTimeSteps})
+        list->names()->clear();
+    cboLocations->clear();
+    cboLocations->addItem(QString());
+    indexTables() = IndexTables{};
+    fileNameText.clear();
+    txtFilename->clear();
+    lbl3dFileSelector->clear();
+    subListCaptions();
     subUpdateButtons();
 }
 
@@ -555,6 +592,7 @@ void frmKyd_View::GetKydFileContents() {
             currentLocations->names()->setItems(rowsOf(contents.locations));
             lstTimeSteps->names()->setItems(rowsOf(contents.timeTexts));
             for (const std::string& key : contents.comboKeys) cboLocations->addItem(q(key));
+            dropUnreadFiles(state.files, contents.tables);
             indexTables() = std::move(contents.tables);
 
             for (SelectionList* list : {currentParameters, currentLocations})

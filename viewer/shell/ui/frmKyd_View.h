@@ -33,6 +33,8 @@ public:
     void subProcessFiles();
     // Fills the lists and the branch chooser from all data files.
     void GetKydFileContents();
+    // Empties the lists, captions, file box and information: no file is loaded.
+    void clearContents();
     void subDirectAction();
     void subWriteIniFile();
 
