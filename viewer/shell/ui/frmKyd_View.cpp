@@ -1,8 +1,6 @@
 // The main window: controls, menus, layout, start-up and the file commands.
 #include "viewer/shell/ui/frmKyd_View.h"
-#include "viewer/shell/ui/HelpViewer.h"
 
-#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +15,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -35,6 +34,7 @@
 #include "viewer/shell/Session.h"
 #include "viewer/shell/Utilities.h"
 #include "viewer/shell/FileDialogs.h"
+#include "viewer/shell/ui/HelpViewer.h"
 #include "viewer/shell/ui/OpenKyd.h"
 #include "viewer/shell/ui/frmDebug.h"
 #include "viewer/shell/ui/frmProblemReport.h"
