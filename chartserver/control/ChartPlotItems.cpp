@@ -1,0 +1,280 @@
+// Chart control: the drawing items made on QCustomPlot — the gap-keeping line graph
+// and the tickers for date values, fixed increments and point texts.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "chartserver/control/ChartImpl.h"
+
+namespace kyd::chartctl {
+
+// ---- GapGraph ---------------------------------------------------------------------
+
+namespace {
+
+// One stretch of valid points inside a pixel column, reduced to first, extreme and
+// last values in data order.
+struct Run {
+    qsizetype count = 0;
+    double firstKey = 0, firstValue = 0;
+    double lastKey = 0, lastValue = 0;
+    double minKey = 0, minValue = 0, maxKey = 0, maxValue = 0;
+
+    void add(double key, double value) {
+        if (count == 0) {
+            firstKey = lastKey = minKey = maxKey = key;
+            firstValue = lastValue = minValue = maxValue = value;
+        } else {
+            lastKey = key;
+            lastValue = value;
+            if (value < minValue) {
+                minValue = value;
+                minKey = key;
+            }
+            if (value > maxValue) {
+                maxValue = value;
+                maxKey = key;
+            }
+        }
+        ++count;
+    }
+    // Emits the run: first, extreme and last points in key order, without repeats.
+    void writeTo(QVector<QCPGraphData>* out) const {
+        if (count == 0) return;
+        QCPGraphData pts[4] = {
+            {firstKey, firstValue}, {minKey, minValue}, {maxKey, maxValue}, {lastKey, lastValue}};
+        std::stable_sort(
+            std::begin(pts), std::end(pts),
+            [](const QCPGraphData& a, const QCPGraphData& b) { return a.key < b.key; });
+        const int n = count == 1 ? 1 : 4;
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && pts[i].key == pts[i - 1].key && pts[i].value == pts[i - 1].value) continue;
+            out->append(pts[i]);
+        }
+    }
+};
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+}  // namespace
+
+void GapGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
+                                    const QCPGraphDataContainer::const_iterator& begin,
+                                    const QCPGraphDataContainer::const_iterator& end) const {
+    if (!lineData || begin == end) return;
+    QCPAxis* keyAxis = mKeyAxis.data();
+    if (!keyAxis || !mValueAxis) return;
+    const qsizetype count = end - begin;
+    const double firstPixel = keyAxis->coordToPixel(begin->key);
+    const double lastPixel = keyAxis->coordToPixel((end - 1)->key);
+    const double pixelSpan = std::fabs(lastPixel - firstPixel);
+    if (!mAdaptiveSampling || keyAxis->scaleType() != QCPAxis::stLinear ||
+        double(count) < 2 * pixelSpan + 2) {
+        lineData->resize(int(count));
+        std::copy(begin, end, lineData->begin());
+        return;
+    }
+    // Pixel columns as key intervals: column c holds keys whose pixel lies in [c, c+1).
+    const QCPRange range = keyAxis->range();
+    const double pixelsPerKey =
+        std::fabs(keyAxis->coordToPixel(range.upper) - keyAxis->coordToPixel(range.lower)) /
+        range.size();
+    if (!(pixelsPerKey > 0) || !std::isfinite(pixelsPerKey)) {
+        lineData->resize(int(count));
+        std::copy(begin, end, lineData->begin());
+        return;
+    }
+    const double keyPerPixel = 1.0 / pixelsPerKey;
+    auto firstFinite = begin;
+    while (firstFinite != end && !std::isfinite(firstFinite->key)) ++firstFinite;
+    if (firstFinite == end) return;
+    const double origin = firstFinite->key;
+    lineData->reserve(int(std::min<double>(double(count), pixelSpan * 6 + 16)));
+
+    // Within a column every stretch of valid points between missing values becomes one
+    // run (first, extreme and last point), a missing value one NaN point. The joins to
+    // the neighbouring columns are always exact. A column holding more than kMaxRuns
+    // stretches (missing values denser than pixels) draws the rest as one run: breaks
+    // inside one pixel cannot be seen, and every break costs a separate polyline.
+    constexpr int kMaxRuns = 2;
+    bool lastWasBreak = false;
+    auto it = begin;
+    while (it != end) {
+        if (!std::isfinite(it->key)) {  // no place on the axis
+            ++it;
+            continue;
+        }
+        const double column = std::floor((it->key - origin) * pixelsPerKey);
+        double columnEnd = origin + (column + 1) * keyPerPixel;
+        // Rounding can put the column's end at or before the key that opened it.
+        if (!(it->key < columnEnd)) columnEnd = std::nextafter(it->key, HUGE_VAL);
+        Run run;
+        int runs = 0;
+        double pendingBreakKey = kNaN;  // a missing value after the run's last point
+        for (; it != end && it->key < columnEnd; ++it) {
+            if (std::isnan(it->value)) {
+                if (runs >= kMaxRuns) {
+                    pendingBreakKey = it->key;
+                    continue;
+                }
+                if (run.count) {
+                    run.writeTo(lineData);
+                    run = Run();
+                    ++runs;
+                    lastWasBreak = false;
+                }
+                if (!lastWasBreak) {
+                    lineData->append(QCPGraphData(it->key, kNaN));
+                    lastWasBreak = true;
+                }
+                continue;
+            }
+            pendingBreakKey = kNaN;
+            run.add(it->key, it->value);
+        }
+        if (run.count) {
+            run.writeTo(lineData);
+            lastWasBreak = false;
+        }
+        if (!std::isnan(pendingBreakKey) && !lastWasBreak) {
+            lineData->append(QCPGraphData(pendingBreakKey, kNaN));
+            lastWasBreak = true;
+        }
+    }
+}
+
+QVector<QCPGraphData> GapGraph::lineDataForTest() const {
+    QVector<QCPGraphData> out;
+    QCPGraphDataContainer::const_iterator b, e;
+    getVisibleDataBounds(b, e, QCPDataRange(0, dataCount()));
+    getOptimizedLineData(&out, b, e);
+    return out;
+}
+
+// ---- DayTicker ----------------------------------------------------------------------
+
+namespace {
+constexpr double kSecondsPerDay = 86400.0;
+constexpr double kUnixDays = 25569.0;  // 1970-01-01 as date value
+inline double toSeconds(double days) { return (days - kUnixDays) * kSecondsPerDay; }
+inline double toDays(double seconds) { return seconds / kSecondsPerDay + kUnixDays; }
+}  // namespace
+
+DayTicker::DayTicker() { setDateTimeSpec(Qt::UTC); }
+
+double DayTicker::getTickStep(const QCPRange& range) {
+    const QCPRange seconds(toSeconds(range.lower), toSeconds(range.upper));
+    double step = QCPAxisTickerDateTime::getTickStep(seconds) / kSecondsPerDay;
+    if (increment > 0 && range.size() / increment <= 500) {
+        step = increment;
+        const double s = step * kSecondsPerDay;
+        mDateStrategy = s > 86400 * 28 - 1 ? dsUniformDayInMonth
+                        : s > 86400 - 1    ? dsUniformTimeInDay
+                                           : dsNone;
+    }
+    lastStep_ = step;
+    return step;
+}
+
+int DayTicker::getSubTickCount(double tickStep) {
+    return QCPAxisTickerDateTime::getSubTickCount(tickStep * kSecondsPerDay);
+}
+
+QString DayTicker::getTickLabel(double tick, const QLocale&, QChar, int) {
+    QString p = pattern;
+    if (p.isEmpty()) {
+        const double s = lastStep_ * kSecondsPerDay;
+        if (s < 60)
+            p = QStringLiteral("HH:mm:ss\nyyyy MMM dd");
+        else if (s < 86400 - 1)
+            p = QStringLiteral("HH:mm\nyyyy MMM dd");
+        else if (s < 86400 * 28)
+            p = QStringLiteral("yyyy MMM dd");
+        else if (s < 86400 * 365)
+            p = QStringLiteral("yyyy MMM");
+        else
+            p = QStringLiteral("yyyy");
+    }
+    const QDateTime dt = dateTimeFromDateValue(tick);
+    return dt.isValid() ? dt.toString(p) : QString();
+}
+
+QVector<double> DayTicker::createTickVector(double tickStep, const QCPRange& range) {
+    // Steps of a few whole days count from the first of each month (1, 6, 11, ... for
+    // five days), dropping a last tick closer than half a step to the next month.
+    const double days = std::round(tickStep);
+    if (days >= 2 && days < 7 && std::fabs(tickStep - days) < 1e-9 && range.size() / days < 1000) {
+        const QDateTime from = dateTimeFromDateValue(range.lower);
+        const QDateTime to = dateTimeFromDateValue(range.upper);
+        if (from.isValid() && to.isValid()) {
+            QVector<double> ticks;
+            QDate month(from.date().year(), from.date().month(), 1);
+            for (; month <= to.date(); month = month.addMonths(1)) {
+                const int length = month.daysInMonth();
+                for (int d = 1; d <= length; d += int(days)) {
+                    if (d > 1 && length - d + 1 < days / 2) break;
+                    const double t = dateValueFromDateTime(QDateTime(month.addDays(d - 1), QTime(0, 0), Qt::UTC));
+                    if (t >= range.lower && t <= range.upper) ticks.append(t);
+                }
+            }
+            return ticks;
+        }
+    }
+    const QCPRange seconds(toSeconds(range.lower), toSeconds(range.upper));
+    // Whole weeks start on Mondays (1970-01-05), other steps count from 1970-01-01.
+    const double weeks = tickStep / 7;
+    mTickOrigin =
+        (tickStep >= 7 && std::fabs(weeks - std::round(weeks)) < 1e-9) ? 4 * kSecondsPerDay : 0;
+    QVector<double> ticks =
+        QCPAxisTickerDateTime::createTickVector(tickStep * kSecondsPerDay, seconds);
+    for (double& t : ticks) t = toDays(t);
+    return ticks;
+}
+
+// ---- NumberTicker ------------------------------------------------------------------
+
+double NumberTicker::getTickStep(const QCPRange& range) {
+    if (increment > 0 && range.size() / increment <= 500) return increment;
+    return QCPAxisTicker::getTickStep(range);
+}
+
+// ---- OutsideMask ---------------------------------------------------------------------
+
+void OutsideMask::draw(QCPPainter* painter) {
+    if (!active || !rect_) return;
+    const QRegion outside = QRegion(mParentPlot->viewport()) - QRegion(rect_->rect());
+    for (const QRect& r : outside) painter->fillRect(r, color);
+}
+
+// ---- TextTicker ---------------------------------------------------------------------
+
+void TextTicker::generate(const QCPRange& range, const QLocale&, QChar, int, QVector<double>& ticks,
+                          QVector<double>* subTicks, QVector<QString>* tickLabels) {
+    ticks.clear();
+    if (subTicks) subTicks->clear();
+    if (tickLabels) tickLabels->clear();
+    if (!source) return;
+    QVector<double> positions;
+    QVector<QString> texts;
+    source(range, 2000, positions, texts);
+    // Labelled points inside the range.
+    QVector<int> inside;
+    int longest = 1;
+    for (int i = 0; i < positions.size(); ++i) {
+        if (positions[i] >= range.lower && positions[i] <= range.upper && !texts[i].isEmpty()) {
+            inside.append(i);
+            longest = std::max(longest, int(texts[i].size()));
+        }
+    }
+    if (inside.isEmpty()) return;
+    const double length = pixelLength ? pixelLength() : 600.0;
+    const double labelPixels = 7.0 * std::min(longest, 30) + 12.0;
+    const int room = std::max(1, int(length / labelPixels));
+    const int every = std::max<int>(1, int(std::ceil(double(inside.size()) / room)));
+    for (int k = 0; k < inside.size(); k += every) {
+        ticks.append(positions[inside[k]]);
+        if (tickLabels) tickLabels->append(texts[inside[k]]);
+    }
+}
+
+}  // namespace kyd::chartctl

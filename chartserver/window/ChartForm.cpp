@@ -1,0 +1,582 @@
+// ChartForm: layout, menus, keys and closing of the chart window.
+#include "chartserver/window/ChartForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+
+#include "chartserver/control/ChartControl.h"
+#include "chartserver/model/CaptionText.h"
+#include "chartserver/model/ChartServices.h"
+#include "chartserver/model/KydBlockObject.h"
+#include "chartserver/model/KydSeries.h"
+#include "chartserver/window/ChartWindowObject.h"
+#include "chartserver/window/CompanionWindows.h"
+#include "common/qt/AboutWindow.h"
+
+namespace kyd::chart {
+
+namespace {
+
+constexpr const char* kInitialCaption = "Tarvo Graph Server 2.01";
+
+struct BoxLayout {
+    const char* name;
+    int widthTwips;
+    const char* tip;
+};
+constexpr BoxLayout kBoxes[] = {
+    {"m_MinXBox", 1450, "Minimum bottom axis value (Press / or double click to restore default)"},
+    {"m_MaxXBox", 1450, "Maximum bottom axis value (Press / or double click to restore default)"},
+    {"m_MinYBox", 1450, "Minimum left axis value (Press / or double click to restore default)"},
+    {"m_MaxYBox", 1390, "Maximum left axis value (Press / or double click to restore default)"},
+    {"m_SeriesTitleBox", 3670,
+     "Editeble title (Move slowly over a serie in the chart with the shift-key pressed)"},
+};
+
+}  // namespace
+
+ChartForm::ChartForm(ChartWindowObject* owner) : owner_(owner) {
+    setWindowTitle(kInitialCaption);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    control_ = new chartctl::ChartControl(central);
+    control_->setObjectName("m_TChart");
+    control_->setMinimumSize(200, 120);
+    layout->addWidget(control_, 1);
+    buildBoxRow(central);
+    layout->addWidget(boxRow_);
+    boxRow_->setVisible(false);
+    setCentralWidget(central);
+    buildMenus();
+    const double tpp = twipsPerPixel();
+    resize(static_cast<int>(9228 / tpp), static_cast<int>(5604 / tpp));
+    control_->installEventFilter(this);
+    for (auto* b : boxes_) b->installEventFilter(this);
+    control_->addExportFormat("Text, tab separated (*.txt)", "txt", [this](const QString& path) {
+        auto c = chart();
+        return c && writeTextFile(path.toStdString(), c->clipboardData());
+    });
+}
+
+ChartForm::~ChartForm() = default;
+
+std::shared_ptr<KydChart> ChartForm::chart() const {
+    if (!owner_) return {};
+    try {
+        return owner_->chart();
+    } catch (...) {
+        return {};
+    }
+}
+
+template <class F>
+void ChartForm::command(F&& f) {
+    auto c = chart();
+    if (!c || c->isTerminated()) return;
+    try {
+        f(*c);
+    } catch (const std::exception& e) {
+        notice(e.what());
+    }
+}
+
+void ChartForm::buildBoxRow(QWidget* parent) {
+    boxRow_ = new QWidget(parent);
+    auto* row = new QHBoxLayout(boxRow_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const double tpp = twipsPerPixel();
+    for (std::size_t i = 0; i < 5; ++i) {
+        auto* edit = new QLineEdit(boxRow_);
+        edit->setObjectName(kBoxes[i].name);
+        edit->setToolTip(kBoxes[i].tip);
+        // Wide enough for a date limit in the window's font.
+        const int dateWidth = edit->fontMetrics().horizontalAdvance("2000 Mmm 00 00:00") + 14;
+        edit->setFixedWidth(
+            std::max(static_cast<int>(kBoxes[i].widthTwips / tpp), i < 4 ? dateWidth : 0));
+        row->addWidget(edit);
+        boxes_[i] = edit;
+        const auto id = static_cast<BoxId>(i);
+        connect(edit, &QLineEdit::textEdited, this, [this, id] {
+            command([&](KydChart& c) {
+                if (id == BoxId::SeriesTitle)
+                    c.seriesTitleBoxChanged();
+                else
+                    c.limitBoxChanged(id);
+            });
+        });
+    }
+    row->addStretch(1);
+}
+
+QAction* ChartForm::addItem(QMenu* menu, const char* name, const QString& caption,
+                            const QKeySequence& shortcut, void (ChartForm::*slot)()) {
+    auto* action = menu->addAction(caption);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    if (slot) connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+void ChartForm::buildMenus() {
+    fileMenu_ = menuBar()->addMenu("&File");
+    properties_ =
+        addItem(fileMenu_, "m_PropertiesMenuItem",
+                "Chart &Properties...              2 x Click or ENTER", {}, &ChartForm::properties);
+    fileSeparator_ = fileMenu_->addSeparator();
+    addItem(fileMenu_, "m_ExportMenuItem", "Export...", {}, &ChartForm::exportPicture);
+    addItem(fileMenu_, "m_CopyMenuItem", "&Copy chart to Clipboard", {}, &ChartForm::copyPicture);
+    addItem(fileMenu_, "m_CopyDataToClipboardMenuItem", "Copy &data to Clipboard (Paste in Excel)",
+            {}, &ChartForm::copyData);
+    fileMenu_->addSeparator();
+    addItem(fileMenu_, "m_RefreshMenuItem", "&Refresh                     CTRL+R", {},
+            &ChartForm::refreshSeries);
+    addItem(fileMenu_, "m_CancelMenuitem", "&Cancel                       Esc", {},
+            &ChartForm::cancel);
+    fileMenu_->addSeparator();
+    addItem(fileMenu_, "m_PrintMenuItem", "&Print...", {}, &ChartForm::print);
+    fileMenu_->addSeparator();
+    addItem(fileMenu_, "m_ExitMenuItem", "E&xit", {}, &ChartForm::exitWindow);
+
+    templateMenu_ = menuBar()->addMenu("&Template");
+    templateManager_ = addItem(templateMenu_, "m_TemplateDialogMenuItem", "Template &Manager...",
+                               QKeySequence("Ctrl+M"), &ChartForm::templateManager);
+    templateSave_ =
+        addItem(templateMenu_, "m_TemplateSaveMenuItem", "&Save", {}, &ChartForm::saveTemplate);
+    reload_ = addItem(templateMenu_, "m_ReloadMenuItem", "&Reload", {}, &ChartForm::reloadTemplate);
+    templateSeparator1_ = templateMenu_->addSeparator();
+    templateSeparator2_ = templateMenu_->addSeparator();
+
+    xAxisMenu_ = menuBar()->addMenu("&x-Axis");
+    time_ =
+        addItem(xAxisMenu_, "m_TimeMenuItem", "&Time", QKeySequence("Ctrl+T"), &ChartForm::xTime);
+    location_ = addItem(xAxisMenu_, "m_LocationMenuItem", "&Location", QKeySequence("Ctrl+L"),
+                        &ChartForm::xLocation);
+    parameter_ = addItem(xAxisMenu_, "m_ParameterMenuItem", "&Parameter", QKeySequence("Ctrl+Q"),
+                         &ChartForm::xParameter);
+    auto_ = addItem(xAxisMenu_, "m_AutoDimensionMenuItem", "&Auto", QKeySequence("Ctrl+A"),
+                    &ChartForm::xAuto);
+    for (auto* a : {time_, location_, parameter_, auto_}) a->setCheckable(true);
+    auto_->setChecked(true);
+    xSeparator_ = xAxisMenu_->addSeparator();
+    labels_ = addItem(xAxisMenu_, "m_LabelsMenuItem", "La&bels", QKeySequence("Ctrl+B"),
+                      &ChartForm::labels);
+    values_ = addItem(xAxisMenu_, "m_ValuesMenuItem", "&Values", {}, &ChartForm::values);
+    dynamic_ = addItem(xAxisMenu_, "m_DynamicDateTimeFormatMenuItem", "&Dynamic DateTime format",
+                       QKeySequence("Ctrl+D"), &ChartForm::dynamicFormat);
+    for (auto* a : {labels_, values_, dynamic_}) a->setCheckable(true);
+
+    captionsMenu_ = menuBar()->addMenu("&Captions");
+    relative_ = addItem(captionsMenu_, "m_RelativeCaptionsMenuItem", "&Relative", {},
+                        &ChartForm::relativeCaptions);
+    absolute_ = addItem(captionsMenu_, "m_AbsoluteCaptionMenuItem", "&Absolute", {},
+                        &ChartForm::absoluteCaptions);
+    relative_->setCheckable(true);
+    absolute_->setCheckable(true);
+    addItem(captionsMenu_, "m_ResetToDefaultAsMenuItem", "Reset to &default", {},
+            &ChartForm::resetCaptions);
+
+    viewMenu_ = menuBar()->addMenu("&View");
+    addItem(viewMenu_, "m_UnZoomMenuBar", "&UnZoom", QKeySequence("Ctrl+U"), &ChartForm::unzoom);
+    zoomBar_ = addItem(viewMenu_, "m_ZoombarMenuItem", "Zoom &navigation bar",
+                       QKeySequence("Ctrl+N"), &ChartForm::zoomBar);
+    zoomBar_->setCheckable(true);
+    addItem(viewMenu_, "m_SeriesListMenuItem", "Series list box", {}, &ChartForm::seriesList)
+        ->setVisible(false);
+    addItem(viewMenu_, "m_ToolbarMenuItem", "Toolbar", {}, &ChartForm::toolbar)->setVisible(false);
+    viewMenu_->addSeparator();
+    addItem(viewMenu_, "m_ShowAllSeriesMenuItem", "&Show all series", QKeySequence("Ctrl+H"),
+            &ChartForm::showAll);
+    addItem(viewMenu_, "m_RemoveAllSeriesButton", "Remove all series", {}, &ChartForm::removeAll);
+
+    windowMenu_ = menuBar()->addMenu("&Window");
+    addItem(windowMenu_, "m_SaveWindowPosition", "Save window &position", {},
+            &ChartForm::saveWindowPosition);
+    autoSave_ = addItem(windowMenu_, "m_AutoSaveWindowPositionMenuItem",
+                        "&AutoSave window position", {}, &ChartForm::autoSaveWindowPosition);
+    autoSave_->setCheckable(true);
+
+    helpMenu_ = menuBar()->addMenu("&Help");
+    addItem(helpMenu_, "m_mnuViewContent", "&Contents", {}, &ChartForm::helpContents);
+    addItem(helpMenu_, "mnuHelpSearch", "&Search For Help On...", {}, &ChartForm::helpSearch);
+    addItem(helpMenu_, "m_HelpAboutMenuItem", "&About ZavazErizud ...", {}, &ChartForm::about);
+}
+
+void ChartForm::refreshMenus() {
+    auto c = chart();
+    if (!c || c->isTerminated()) return;
+    try {
+        auto window = c->ChartWindow();
+        const bool hasBlocks = c->KydBlockCount() > 0;
+        for (auto* a : {time_, location_, parameter_, auto_, xSeparator_}) a->setVisible(hasBlocks);
+        auto current = c->Template("", -1);
+        templateSave_->setEnabled(!current->Protected());
+        // The template dialog is not there yet.
+        templateManager_->setEnabled(false);
+        autoSave_->setChecked(window->AutoSaveWindowPosition());
+        if (hasBlocks) {
+            auto b = c->block(1);
+            auto_->setChecked(b->AutoSelectPositionDimension());
+            const int pd = b->PositionDimension();
+            parameter_->setChecked(pd == kydDimParameter);
+            location_->setChecked(pd == kydDimLocation);
+            time_->setChecked(pd == kydDimTime);
+            const int maximum = b->MaximumSeriesCount();
+            const struct {
+                QAction* item;
+                const char* word;
+                int dimension;
+            } items[] = {{parameter_, "Parameter", kydDimParameter},
+                         {location_, "Location", kydDimLocation},
+                         {time_, "Time", kydDimTime}};
+            for (const auto& it : items) {
+                const int n = b->SeriesCount(it.dimension);
+                it.item->setText(QString("%1 (%2 series)").arg(it.word).arg(n));
+                it.item->setEnabled(n <= maximum && (it.dimension != kydDimParameter ||
+                                                     b->ParameterDimensionIndex() >= 0));
+            }
+        }
+        auto surface = c->TChart();
+        const int style = surface->axisLabelStyle(AxisBottom);
+        labels_->setChecked(style == LabelStyleText);
+        values_->setChecked(style == LabelStyleValue);
+        dynamic_->setChecked(c->Axis("Bottom")->DynamicDateTimeFormat());
+        zoomBar_->setChecked(boxRowShown_);
+        absolute_->setChecked(!c->ShowRelativeCaptions());
+        relative_->setChecked(c->ShowRelativeCaptions());
+
+        // Template list.
+        for (auto* item : templateItems_) item->setVisible(false);
+        if (window->TemplateMenuVisible()) {
+            std::size_t used = 0;
+            for (const auto& t : c->TemplateCollection(-1)) {
+                if (!t->Visible()) continue;
+                if (used >= templateItems_.size()) {
+                    auto* item = new QAction(this);
+                    item->setObjectName(QString("m_TemplateMenuItem%1").arg(used));
+                    item->setCheckable(true);
+                    connect(item, &QAction::triggered, this, &ChartForm::chooseTemplate);
+                    templateMenu_->insertAction(templateSeparator2_, item);
+                    templateItems_.push_back(item);
+                }
+                auto* item = templateItems_[used++];
+                item->setVisible(true);
+                if (used == 15) {
+                    item->setText("More ...");
+                    item->setData(QString());
+                    item->setChecked(false);
+                    item->setEnabled(true);
+                    break;
+                }
+                QString text = QString::fromStdString(t->Name());
+                if (t->TemplateType() == kydDefaultTemplate) text += " (G)";
+                if (!t->Description().empty())
+                    text += " (" + QString::fromStdString(t->Description()) + ")";
+                item->setText(text);
+                item->setData(QString::fromStdString(t->Name()));
+                item->setChecked(t == current);
+                item->setEnabled(std::filesystem::exists(t->File()));
+            }
+        }
+        const bool advanced = window->AdvancedMenus();
+        templateMenu_->menuAction()->setVisible(window->TemplateMenuVisible());
+        for (auto* a : {properties_, templateManager_, templateSave_, reload_, templateSeparator1_,
+                        templateSeparator2_, fileSeparator_})
+            a->setVisible(advanced);
+        viewMenu_->menuAction()->setVisible(advanced);
+        xAxisMenu_->menuAction()->setVisible(advanced);
+        captionsMenu_->menuAction()->setVisible(advanced);
+        c->SaveTemplateFiles(-1);
+        QString caption = "Rerarud Adudar  - " + QString::fromStdString(current->Name());
+        if (!current->Description().empty())
+            caption += " (" + QString::fromStdString(current->Description()) + ")";
+        setWindowTitle(caption);
+    } catch (...) {
+    }
+}
+
+void ChartForm::setBoxRowShown(bool shown) {
+    boxRowShown_ = shown;
+    boxRow_->setVisible(shown);
+}
+
+int ChartForm::checkedDimension() const {
+    if (location_->isChecked()) return kydDimLocation;
+    if (parameter_->isChecked()) return kydDimParameter;
+    return kydDimTime;
+}
+
+void ChartForm::activated() {
+    pumpEvents();
+    command([&](KydChart& c) {
+        c.setMinXTextBox(std::make_shared<LineEditBox>(boxes_[0]));
+        c.setMaxXTextBox(std::make_shared<LineEditBox>(boxes_[1]));
+        c.setMinYTextBox(std::make_shared<LineEditBox>(boxes_[2]));
+        c.setMaxYTextBox(std::make_shared<LineEditBox>(boxes_[3]));
+        c.setSeriesTitleTextBox(std::make_shared<LineEditBox>(boxes_[4]));
+        c.Refresh();
+    });
+    refreshMenus();
+}
+
+bool ChartForm::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) activated();
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (handleKey(k->key(), k->modifiers())) return true;
+    }
+    return QMainWindow::event(e);
+}
+
+bool ChartForm::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        for (std::size_t i = 0; i < 4; ++i)
+            if (watched == boxes_[i] && k->text() == "/") {
+                command([&](KydChart& c) { c.limitBoxKeyPress(static_cast<BoxId>(i), '/'); });
+                return true;
+            }
+        if (handleKey(k->key(), k->modifiers())) return true;
+    }
+    if (e->type() == QEvent::MouseButtonDblClick)
+        for (std::size_t i = 0; i < 4; ++i)
+            if (watched == boxes_[i]) {
+                command([&](KydChart& c) { c.limitBoxDoubleClicked(static_cast<BoxId>(i)); });
+                return true;
+            }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+bool ChartForm::handleKey(int key, Qt::KeyboardModifiers modifiers) {
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    const bool known = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter ||
+                       (ctrl && (key == Qt::Key_R || key == Qt::Key_P));
+    if (!known) return false;
+    if (lastKey_.isValid() && lastKey_.elapsed() < 100) return true;  // a held key repeats nothing
+    lastKey_.start();
+    if (key == Qt::Key_Escape)
+        cancel();
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        properties();
+    else if (key == Qt::Key_R)
+        command([](KydChart& c) { c.UpdateSeries(); });
+    else
+        print();
+    return true;
+}
+
+void ChartForm::closeEvent(QCloseEvent* e) {
+    if (!isVisible() || !owner_) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+    owner_->userClosed();
+}
+
+// --- commands ---
+
+void ChartForm::properties() {
+    command([&](KydChart& c) {
+        if (auto editor = com::queryInterface<KydChartEditor>(c.Editor()))
+            editor->Show();
+        else
+            showChartEditor(c, this);
+    });
+}
+
+void ChartForm::exportPicture() { control_->showExportDialog(); }
+void ChartForm::copyPicture() { control_->copyToClipboard(); }
+void ChartForm::copyData() {
+    command([](KydChart& c) { c.CopyDataToClipboard(); });
+}
+void ChartForm::refreshSeries() {
+    command([](KydChart& c) {
+        c.UpdateSeries();
+        c.setAutoRepaint(true);
+    });
+}
+void ChartForm::cancel() {
+    beep();
+    command([](KydChart& c) { c.Cancel(); });
+}
+void ChartForm::print() { control_->showPrintDialog(); }
+
+void ChartForm::exitWindow() {
+    if (!owner_) return;
+    auto c = chart();
+    if (!c) return;
+    try {
+        auto window = c->ChartWindow();
+        if (window->AutoSaveWindowPosition()) window->SaveWindowPosition();
+    } catch (...) {
+    }
+    owner_->userClosed();
+}
+
+void ChartForm::templateManager() {}
+
+void ChartForm::saveTemplate() {
+    command([&](KydChart& c) {
+        auto t = c.Template("", -1);
+        t->setPositionDimension(checkedDimension());
+        t->setAutoSelectPositionDimension(auto_->isChecked());
+        t->Save(true, true);
+    });
+    refreshMenus();
+}
+
+void ChartForm::reloadTemplate() {
+    command([](KydChart& c) { c.Template("", -1)->Load(true); });
+}
+
+void ChartForm::chooseTemplate() {
+    auto* item = qobject_cast<QAction*>(sender());
+    if (!item) return;
+    const QString name = item->data().toString();
+    if (name.isEmpty()) {
+        templateManager();
+        return;
+    }
+    command([&](KydChart& c) {
+        auto t = c.Template(name.toStdString(), -1);
+        c.setTemplate(t, t->Name());
+        t->Load(true);
+    });
+    refreshMenus();
+}
+
+void ChartForm::chooseDimension(int dimension) {
+    auto_->setChecked(false);
+    time_->setChecked(dimension == kydDimTime);
+    location_->setChecked(dimension == kydDimLocation);
+    parameter_->setChecked(dimension == kydDimParameter);
+    command([&](KydChart& c) { c.AddAllKydBlocksX(dimension, true); });
+    refreshMenus();
+}
+
+void ChartForm::xAuto() {
+    // The action toggled its own check already: it shows the new state.
+    if (auto_->isChecked()) {
+        command([&](KydChart& c) {
+            auto b = c.block(1);
+            b->setAutoSelectPositionDimension(true);
+            if (b->PositionDimension() != checkedDimension()) {
+                time_->setChecked(b->PositionDimension() == kydDimTime);
+                location_->setChecked(b->PositionDimension() == kydDimLocation);
+                parameter_->setChecked(b->PositionDimension() == kydDimParameter);
+                c.AddAllKydBlocksX(-1, true);
+            }
+        });
+    } else {
+        command([](KydChart& c) { c.block(1)->setAutoSelectPositionDimension(false); });
+    }
+    refreshMenus();
+}
+
+void ChartForm::labels() {
+    const bool wasChecked = !labels_->isChecked();
+    command([&](KydChart& c) {
+        c.TChart()->setAxisLabelStyle(AxisBottom, wasChecked ? LabelStyleValue : LabelStyleText);
+    });
+    refreshMenus();
+}
+
+void ChartForm::values() {
+    const bool wasChecked = !values_->isChecked();
+    command([&](KydChart& c) {
+        c.TChart()->setAxisLabelStyle(AxisBottom, wasChecked ? LabelStyleText : LabelStyleValue);
+    });
+    refreshMenus();
+}
+
+void ChartForm::dynamicFormat() {
+    command([](KydChart& c) {
+        auto axis = c.Axis("Bottom");
+        axis->setDynamicDateTimeFormat(!axis->DynamicDateTimeFormat());
+        c.RefreshTextBoxes();
+    });
+    refreshMenus();
+}
+
+void ChartForm::relativeCaptions() {
+    relative_->setChecked(true);
+    absolute_->setChecked(false);
+    command([](KydChart& c) { c.setShowRelativeCaptions(true); });
+}
+
+void ChartForm::absoluteCaptions() {
+    absolute_->setChecked(true);
+    relative_->setChecked(false);
+    command([](KydChart& c) { c.setShowRelativeCaptions(false); });
+}
+
+void ChartForm::resetCaptions() {
+    command([](KydChart& c) { c.ResetCaptionsToDefault(); });
+}
+
+void ChartForm::unzoom() {
+    command([](KydChart& c) { c.TChart()->undoZoom(); });
+}
+
+void ChartForm::zoomBar() {
+    setBoxRowShown(!boxRowShown_);
+    refreshMenus();
+    command([](KydChart& c) { c.RefreshTextBoxes(); });
+}
+
+void ChartForm::seriesList() {
+    command([&](KydChart& c) { showSeriesList(c, this); });
+}
+
+void ChartForm::toolbar() {
+    command([&](KydChart& c) { showButtonBar(c, this); });
+}
+
+void ChartForm::showAll() {
+    command([](KydChart& c) { c.ShowAllSeries(); });
+}
+
+void ChartForm::removeAll() {
+    command([](KydChart& c) { c.RemoveAllSeries(); });
+}
+
+void ChartForm::saveWindowPosition() {
+    command([](KydChart& c) { c.ChartWindow()->SaveWindowPosition(); });
+}
+
+void ChartForm::autoSaveWindowPosition() {
+    command([](KydChart& c) {
+        auto w = c.ChartWindow();
+        w->setAutoSaveWindowPosition(!w->AutoSaveWindowPosition());
+    });
+    refreshMenus();
+}
+
+void ChartForm::helpContents() { openChartHelp(false); }
+void ChartForm::helpSearch() { openChartHelp(true); }
+
+void ChartForm::about() {
+    if (!about_) {
+        about_ = std::make_shared<vitrum::AboutWindow>();
+        about_->setParent(this);
+        about_->setWindowCaption("About ZavazErizud");
+        about_->setTitle("Tarvo Graph Server 2.02 (1999 May 17) ");
+        about_->setAppIcon(windowIcon().pixmap(32, 32));
+    }
+    about_->Show();
+}
+
+}  // namespace kyd::chart
