@@ -7,8 +7,10 @@
 // values, 1 % of the values missing (at random, fixed seed). After the run the ratio
 // of every path to the bare library is printed.
 //
-// A further path (for instance one through the chart server's view-format entry)
-// is a class deriving from DrawPath added to drawPaths() below.
+// Paths: "bare" (the drawing library alone), "control" (our chart control) and
+// "viewer" (the viewer's own path: the chart server created by class identifier,
+// the block added through the view-format interface). A further path is a class
+// deriving from DrawPath added to drawPaths() below.
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
 
@@ -25,6 +27,11 @@
 #include <vector>
 
 #include "chartserver/control/ChartControl.h"
+#include "chartserver/entry/KydInterfaces.h"
+#include "chartserver/model/ChartSurface.h"
+#include "platform/com/ClassRegistry.h"
+#include "platform/com/PlainArray.h"
+#include "prism/PrismInterface.h"
 
 namespace {
 
@@ -32,6 +39,7 @@ using namespace kyd::chartctl;
 
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1000;
+constexpr float kPrismMissing = -999.0f;
 
 // ---- Data --------------------------------------------------------------------------------
 
@@ -154,12 +162,108 @@ class BarePath : public DrawPath {
     QCPRange saved_;
 };
 
+// The viewer's own path: the chart server created by class identifier (its library
+// loaded at run time, as the viewer does), the block handed over with _clsPrism's Add
+// (values [location, parameter, time] with the missing value, time labels as texts),
+// then drawn and zoomed through the chart's surface.
+struct PrismBlock {
+    kyd::com::PlainArray values;
+    kyd::com::Variant locations, parameters, times;
+};
+
+const PrismBlock& prismBlock(const DataSet& data) {
+    static std::map<std::string, PrismBlock> cache;
+    auto it = cache.find(data.name);
+    if (it != cache.end()) return it->second;
+    PrismBlock block;
+    const auto L = std::int32_t(data.seriesCount);
+    const auto T = std::int32_t(data.pointCount);
+    block.values.redim(kyd::com::VarType::Single, {{1, L}, {1, 1}, {1, T}}, false);
+    float* v = block.values.dataAs<float>();
+    for (std::int32_t t = 0; t < T; ++t)
+        for (std::int32_t l = 0; l < L; ++l) {
+            const float y = data.y[size_t(l)][size_t(t)];
+            v[size_t(l) + size_t(L) * size_t(t)] = std::isnan(y) ? kPrismMissing : y;
+        }
+    auto texts = [](std::vector<std::string> items) {
+        kyd::com::PlainArray array(kyd::com::VarType::String, {{1, std::int32_t(items.size())}});
+        array.strings() = std::move(items);
+        return kyd::com::Variant(std::move(array));
+    };
+    std::vector<std::string> locations, times;
+    for (int l = 0; l < L; ++l) locations.push_back("RIVER_" + std::to_string(l * 100));
+    times.reserve(size_t(T));
+    for (std::int32_t t = 0; t < T; ++t)
+        times.push_back(dateTimeFromDateValue(data.x[size_t(t)])
+                            .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                            .toStdString());
+    block.locations = texts(std::move(locations));
+    block.parameters = texts({"Oxygen (mg/l)"});
+    block.times = texts(std::move(times));
+    return cache.emplace(data.name, std::move(block)).first->second;
+}
+
+class PrismPath : public DrawPath {
+  public:
+    PrismPath() {
+        static const bool loaded = [] {
+            std::string error;
+            const bool ok = kyd::com::ClassRegistry::loadLibrary(
+                std::string(KYD_BIN_DIR) + "/libKydObjects10.so", &error);
+            if (!ok) std::fprintf(stderr, "chart server not loaded: %s\n", error.c_str());
+            return ok;
+        }();
+        if (!loaded) return;
+        const auto server = kyd::com::createObject(kyd::chart::CLSID_clsGraphSer);
+        prism_ = kyd::com::queryInterface<kyd::prism::_clsPrism>(server);
+        entry_ = kyd::com::queryInterface<kyd::chart::_clsGraphSer>(server);
+    }
+    ~PrismPath() override {
+        if (prism_) prism_->Terminate();
+    }
+    void load(const DataSet& data) override {
+        if (!prism_ || !entry_) return;
+        const PrismBlock& block = prismBlock(data);
+        kyd::com::Variant noSettings(std::string{});
+        prism_->Initialize(&noSettings);
+        prism_->setRepaint(false);
+        kyd::chart::KydChartPtr chart = entry_->KydChart();
+        chart->RemoveAllSeries();
+        chart->KydBlock(1)->setPositionDimension(kyd::chart::kydDimTime);
+        chart->KydBlock(1)->setMaximumSeriesCount(100);
+        std::int32_t style = 0;
+        prism_->Show(&style);
+        kyd::com::PlainArray values = block.values;  // the viewer hands over its own copy
+        kyd::com::Variant missing(kPrismMissing), locations = block.locations,
+            parameters = block.parameters, times = block.times;
+        prism_->Add(values, &missing, &locations, &parameters, &times);
+        chart->setHeaderText("Benchmark");
+        prism_->setRepaint(true);
+        surface_ = chart->TChart();
+    }
+    void draw(QImage& image) override {
+        if (surface_) surface_->renderToImage(image);
+    }
+    void zoomX(double from, double to) override {
+        if (surface_) surface_->zoomX(from, to);
+    }
+    void unzoom() override {
+        if (surface_) surface_->undoZoom();
+    }
+
+  private:
+    std::shared_ptr<kyd::prism::_clsPrism> prism_;
+    std::shared_ptr<kyd::chart::_clsGraphSer> entry_;
+    std::shared_ptr<kyd::chart::ChartSurface> surface_;
+};
+
 using PathFactory = std::function<std::unique_ptr<DrawPath>()>;
 
 const std::vector<std::pair<std::string, PathFactory>>& drawPaths() {
     static const std::vector<std::pair<std::string, PathFactory>> paths = {
         {"bare", [] { return std::make_unique<BarePath>(); }},
         {"control", [] { return std::make_unique<ControlPath>(); }},
+        {"viewer", [] { return std::make_unique<PrismPath>(); }},
     };
     return paths;
 }

@@ -260,6 +260,12 @@ std::optional<double> parseDate(std::string_view text, DateOrder order) {
 }
 
 std::optional<double> parseDate(std::string_view text) {
+    // A text that starts with a four-digit year and a dash reads the same in
+    // every order: spare the locale lookup (lists of a million time steps).
+    const std::string_view t = trim(text);
+    if (t.size() >= 10 && isDigit(t[0]) && isDigit(t[1]) && isDigit(t[2]) && isDigit(t[3]) &&
+        t[4] == '-')
+        return parseDate(t, DateOrder::YearMonthDay);
     return parseDate(text, dateOrderOf(shortDateFormat()));
 }
 

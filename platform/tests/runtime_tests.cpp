@@ -385,3 +385,14 @@ TEST(LocaleInfo, FollowsTheProcessLocale) {
     ASSERT_TRUE(german.has_value());
     EXPECT_EQ(isoOf(*german), "2023-03-05 00:00:00");
 }
+
+TEST(ParseDate, TextsWithAFourDigitYearFirstReadTheSameInEveryOrder) {
+    for (const char* text : {"2026-06-01 12:34:56", "1850-01-01 06:00:00", "2001-1-2", "2001-12-31",
+                             " 0632-01-01 23:59:59 ", "2026-13-01", "2026-02-30 00:00:00"}) {
+        SCOPED_TRACE(text);
+        const auto expected = parseDate(text, DateOrder::YearMonthDay);
+        EXPECT_EQ(parseDate(text, DateOrder::DayMonthYear), expected);
+        EXPECT_EQ(parseDate(text, DateOrder::MonthDayYear), expected);
+        EXPECT_EQ(parseDate(text), expected);
+    }
+}

@@ -797,8 +797,9 @@ bool frmKyd_View::funAllListsSelected() const {
 void frmKyd_View::subUpdateButtons() {
     bool ready = funAllListsSelected();
     if (chkXYchart->isVisibleTo(this)) {
+        // A profile is drawn for one time step: with more selected it is off.
         chkXYchart->setEnabled(ready);
-        if (!ready || ListCount(lstTimeSteps) > 1) chkXYchart->setCheckState(Qt::Unchecked);
+        if (!ready || ListSelCount(lstTimeSteps) > 1) chkXYchart->setCheckState(Qt::Unchecked);
     }
     cmd3dGraph->setEnabled(ready);
     cmd3dExport->setEnabled(ready);
