@@ -130,6 +130,21 @@ class ChartSurface {
     // Length in days of one of the date-time steps of the control's list.
     virtual double dateTimeStep(int step) const = 0;
 
+    // --- layout files (templates) ---
+    // Writes the chart's look (texts, legend, colours, axes, series without
+    // points) to the layout file `path`; series titles only with
+    // `withSeriesTitles`. False with `error` set when nothing was written.
+    virtual bool exportLayout(const std::string& path, bool withSeriesTitles, std::string& error) {
+        error = "This chart cannot store its layout";
+        return false;
+    }
+    // Applies the layout file `path`. False with `error` set when the file
+    // was refused; the chart is then left as it was.
+    virtual bool importLayout(const std::string& path, std::string& error) {
+        error = "This chart cannot read a layout";
+        return false;
+    }
+
     // --- events ---
     virtual void setListener(SurfaceListener* listener) = 0;
 };

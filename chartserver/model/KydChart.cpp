@@ -13,6 +13,8 @@
 #include "chartserver/model/KydSeries.h"
 #include "chartserver/model/KydSeriesTable.h"
 #include "chartserver/model/KydTemplateObject.h"
+#include "chartserver/model/TemplateDialogPort.h"
+#include "chartserver/model/TemplateLists.h"
 #include "common/darray/DArray.h"
 #include "common/ini/IniObjects.h"
 #include "common/strings/DateTimeX.h"
@@ -366,10 +368,11 @@ IniPtr KydChart::ini() {
     if (!ini_) {
         ini_ = std::make_shared<vitrum::Ini>();
         optional([&] {
-            vitrum::RegistryHKey root;
-            root.setHKey(vitrum::HKEY_LOCAL_MACHINE);
+            // Shared: the keys it hands out hold on to it.
+            auto root = std::make_shared<vitrum::RegistryHKey>();
+            root->setHKey(vitrum::HKEY_LOCAL_MACHINE);
             auto value =
-                root.KEY("SOFTWARE\\Microsoft\\Windows\\CurrentVersion")->Value("CommonFilesDir");
+                root->KEY("SOFTWARE\\Microsoft\\Windows\\CurrentVersion")->Value("CommonFilesDir");
             std::string folder = value->Text();
             if (folder.empty()) {
                 folder = platform::userConfigDirectory() + "/Common Files";
@@ -482,20 +485,47 @@ KydTemplatePtr KydChart::DefaultTemplate() {
     return defaultTemplate_;
 }
 
-// Reading and writing template files comes with the template files; until
-// then the lists start empty and nothing is written.
 void KydChart::ReadTemplateFiles(std::int32_t TemplateType) {
     if (TemplateType == -1) {
         templates_.clear();
         currentTemplate_.reset();
-    } else {
-        std::erase_if(templates_,
-                      [&](const KydTemplatePtr& t) { return t->TemplateType() == TemplateType; });
+        defaultTemplate_.reset();
+        ReadTemplateFiles(kydDefaultTemplate);
+        ReadTemplateFiles(kydAdditionalTemplate);
+        return;
     }
+    std::erase_if(templates_,
+                  [&](const KydTemplatePtr& t) { return t->TemplateType() == TemplateType; });
+    optional([&] { readTemplateList(*this, TemplateType); });
     defaultTemplate_.reset();
+    optional([&] { currentTemplate_ = DefaultTemplate(); });
 }
 
-void KydChart::SaveTemplateFiles(std::int32_t) {}
+void KydChart::SaveTemplateFiles(std::int32_t TemplateType) {
+    if (TemplateType == -1) {
+        SaveTemplateFiles(kydDefaultTemplate);
+        SaveTemplateFiles(kydAdditionalTemplate);
+        return;
+    }
+    optional([&] { saveTemplateList(*this, TemplateType); });
+}
+
+com::ObjectPtr KydChart::TemplateDialog() {
+    if (!templateDialog_ && !terminated_) {
+        if (auto& factory = templateDialogFactory()) templateDialog_ = factory();
+        if (templateDialog_) templateDialog_->setParent(self());
+    }
+    return templateDialog_;
+}
+
+void KydChart::setDefaultTemplate(KydTemplatePtr value) {
+    if (value)
+        optional([&] {
+            if (!AdditionalIni()->Path().empty())
+                AdditionalIni()->Section("Common")->Item("DefaultTemplate")->setText(value->Name());
+        });
+    defaultTemplate_ = std::move(value);
+}
 
 void KydChart::RemoveTemplateFiles(std::int32_t TemplateType) {
     if (TemplateType == -1) {
@@ -856,6 +886,8 @@ void KydChart::Terminate() {
     defaultTemplate_.reset();
     boxes_ = {};
     companions_ = {};
+    if (templateDialog_) optional([&] { templateDialog_->Terminate(); });
+    templateDialog_.reset();
     if (window_) optional([&] { window_->Terminate(); });
     setTChart(nullptr);
     window_.reset();

@@ -18,6 +18,7 @@ namespace kyd::chart {
 
 class KydBlockObject;
 class KydTemplateObject;
+class KydTemplateDialog;
 
 // Which of the five boxes.
 enum class BoxId { MinX = 0, MaxX = 1, MinY = 2, MaxY = 3, SeriesTitle = 4 };
@@ -113,9 +114,11 @@ class KydChart : public _KydChart, public SurfaceListener {
     std::string RelativeCaption(const std::string& Caption, const std::string& Quantity,
                                 const std::string& Unit) override;
     void RemoveTemplateFiles(std::int32_t TemplateType = -1) override;
-    com::ObjectPtr TemplateDialog() override { return {}; }
+    // Made on first use where the program has a user interface; else none.
+    com::ObjectPtr TemplateDialog() override;
     KydTemplatePtr DefaultTemplate() override;
-    void setDefaultTemplate(KydTemplatePtr value) override { defaultTemplate_ = std::move(value); }
+    // Also names it in the client's settings file.
+    void setDefaultTemplate(KydTemplatePtr value) override;
     std::shared_ptr<KydChartWindow> ChartWindow() override;
     com::ObjectPtr SeriesListWindow() override;
     com::ObjectPtr ButtonBar() override;
@@ -201,6 +204,7 @@ class KydChart : public _KydChart, public SurfaceListener {
     std::vector<std::shared_ptr<KydBlockObject>> blocks_;
     std::vector<KydTemplatePtr> templates_;
     KydTemplatePtr currentTemplate_, defaultTemplate_;
+    std::shared_ptr<KydTemplateDialog> templateDialog_;
     std::shared_ptr<KydSeriesTable> seriesTable_;
     IniPtr ini_, additionalIni_;
     std::shared_ptr<KydChartWindow> window_;

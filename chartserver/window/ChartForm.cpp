@@ -18,6 +18,7 @@
 #include "chartserver/model/ChartServices.h"
 #include "chartserver/model/KydBlockObject.h"
 #include "chartserver/model/KydSeries.h"
+#include "chartserver/model/TemplateDialogPort.h"
 #include "chartserver/window/ChartWindowObject.h"
 #include "chartserver/window/CompanionWindows.h"
 #include "common/qt/AboutWindow.h"
@@ -223,8 +224,6 @@ void ChartForm::refreshMenus() {
         for (auto* a : {time_, location_, parameter_, auto_, xSeparator_}) a->setVisible(hasBlocks);
         auto current = c->Template("", -1);
         templateSave_->setEnabled(!current->Protected());
-        // The template dialog is not there yet.
-        templateManager_->setEnabled(false);
         autoSave_->setChecked(window->AutoSaveWindowPosition());
         if (hasBlocks) {
             auto b = c->block(1);
@@ -285,7 +284,9 @@ void ChartForm::refreshMenus() {
                 if (!t->Description().empty())
                     text += " (" + QString::fromStdString(t->Description()) + ")";
                 item->setText(text);
-                item->setData(QString::fromStdString(t->Name()));
+                // Name and kind: both kinds may hold a template of the same name.
+                item->setData(QStringList{QString::number(t->TemplateType()),
+                                          QString::fromStdString(t->Name())});
                 item->setChecked(t == current);
                 item->setEnabled(std::filesystem::exists(t->File()));
             }
@@ -426,7 +427,12 @@ void ChartForm::exitWindow() {
     owner_->userClosed();
 }
 
-void ChartForm::templateManager() {}
+void ChartForm::templateManager() {
+    command([](KydChart& c) {
+        if (auto dialog = std::dynamic_pointer_cast<KydTemplateDialog>(c.TemplateDialog()))
+            dialog->Show();
+    });
+}
 
 void ChartForm::saveTemplate() {
     command([&](KydChart& c) {
@@ -445,13 +451,13 @@ void ChartForm::reloadTemplate() {
 void ChartForm::chooseTemplate() {
     auto* item = qobject_cast<QAction*>(sender());
     if (!item) return;
-    const QString name = item->data().toString();
-    if (name.isEmpty()) {
+    const QStringList data = item->data().toStringList();
+    if (data.size() != 2) {
         templateManager();
         return;
     }
     command([&](KydChart& c) {
-        auto t = c.Template(name.toStdString(), -1);
+        auto t = c.Template(data[1].toStdString(), data[0].toInt());
         c.setTemplate(t, t->Name());
         t->Load(true);
     });

@@ -78,6 +78,8 @@ class ControlSurface : public ChartSurface {
     void zoomX(double from, double to) override;
     void renderToImage(QImage& image) override;
     double dateTimeStep(int step) const override;
+    bool exportLayout(const std::string& path, bool withSeriesTitles, std::string& error) override;
+    bool importLayout(const std::string& path, std::string& error) override;
     void setListener(SurfaceListener* listener) override { listener_ = listener; }
 
   private:

@@ -1,0 +1,57 @@
+// The chart control's side of templates: its layout to and from template files.
+#include <QJsonArray>
+
+#include "chartserver/window/ControlSurface.h"
+#include "chartserver/window/TemplateFile.h"
+
+namespace kyd::chart {
+
+bool ControlSurface::exportLayout(const std::string& path, bool withSeriesTitles,
+                                  std::string& error) {
+    if (!control_) {
+        error = "The chart has no chart control";
+        return false;
+    }
+    QJsonObject layout = control_->saveLayout(false);
+    if (!withSeriesTitles) {
+        QJsonArray series = layout.value(QStringLiteral("series")).toArray();
+        for (qsizetype i = 0; i < series.size(); ++i) {
+            QJsonObject s = series[i].toObject();
+            s[QStringLiteral("title")] = QString();
+            series[i] = s;
+        }
+        layout[QStringLiteral("series")] = series;
+    }
+    QString message;
+    if (templatefile::write(QString::fromStdString(path), layout, message)) return true;
+    error = message.toStdString();
+    return false;
+}
+
+bool ControlSurface::importLayout(const std::string& path, std::string& error) {
+    if (!control_) {
+        error = "The chart has no chart control";
+        return false;
+    }
+    QJsonObject layout;
+    QString message;
+    if (!templatefile::read(QString::fromStdString(path), layout, message)) {
+        error = message.toStdString();
+        return false;
+    }
+    // A template holds no points: any found there are not applied.
+    QJsonArray series = layout.value(QStringLiteral("series")).toArray();
+    for (qsizetype i = 0; i < series.size(); ++i) {
+        QJsonObject s = series[i].toObject();
+        for (const char* key : {"x", "y", "texts"}) s.remove(QLatin1String(key));
+        series[i] = s;
+    }
+    layout[QStringLiteral("series")] = series;
+    if (!control_->loadLayout(layout)) {
+        error = "The template file \"" + path + "\" holds no chart layout.";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kyd::chart
