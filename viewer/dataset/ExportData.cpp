@@ -9,6 +9,7 @@
 
 #include "platform/runtime/DateParse.h"
 #include "viewer/dataset/DatasetText.h"
+#include "viewer/dataset/ValueBlocks.h"
 
 namespace kyd::dataset {
 
@@ -40,6 +41,16 @@ void ExportSelection::checkShape() const {
             std::to_string(sngValue.count[0]) + " x " + std::to_string(sngValue.count[1]) + " x " +
             std::to_string(sngValue.count[2]) + " for " + std::to_string(wanted[0]) + " x " +
             std::to_string(wanted[1]) + " x " + std::to_string(wanted[2]) + ")");
+}
+
+void ExportSelection::checkShape(const ValueBlocks& source) const {
+    if (source.nLoc() == nLoc() && source.nPar() == nPar() && source.nTim() == nTim()) return;
+    throw std::runtime_error(
+        "The values read do not hold one value for every selected location, parameter and time "
+        "step (" +
+        std::to_string(source.nLoc()) + " x " + std::to_string(source.nPar()) + " x " +
+        std::to_string(source.nTim()) + " for " + std::to_string(nLoc()) + " x " +
+        std::to_string(nPar()) + " x " + std::to_string(nTim()) + ")");
 }
 
 double ExportSelection::timeDate(std::int32_t t) const {

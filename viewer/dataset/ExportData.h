@@ -13,6 +13,8 @@
 
 namespace kyd::dataset {
 
+class ValueBlocks;
+
 struct ExportSelection {
     const StringList& strPar;
     const StringList& strLoc;
@@ -45,6 +47,8 @@ struct ExportSelection {
     // Throws std::runtime_error when the value block does not have one value
     // for every location, parameter and time step of the names.
     void checkShape() const;
+    // The same for values read from source instead of the array.
+    void checkShape(const ValueBlocks& source) const;
 
     // The date value of time step t (from 0): the source's own when given,
     // else its text read back. Throws std::runtime_error for a text that is no date.

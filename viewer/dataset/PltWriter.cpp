@@ -12,6 +12,7 @@
 #include "platform/runtime/DateParse.h"
 #include "viewer/dataset/PltNames.h"
 #include "viewer/dataset/ReplacementFile.h"
+#include "viewer/dataset/ValueBlocks.h"
 #include "viewer/plt/PltLibrary.h"
 #include "viewer/plt/TVOPLTDataSet.h"
 #include "viewer/plt/TvoError.h"
@@ -84,7 +85,10 @@ KydError writePltFile(bool map, const std::string& file, const std::string& strI
         ~NameTheTarget() { text = withTargetName(text, temporary, target); }
     } nameTheTarget{strLastError, temporaryName, file};
     try {
-        data.checkShape();
+        if (const StreamedValues* streamed = StreamedValues::of(data.sngValue))
+            data.checkShape(streamed->source());
+        else
+            data.checkShape();
         const std::int32_t nPar = data.nPar();
         const std::int32_t nLoc = data.nLoc();
         const std::int32_t nTim = data.nTim();
@@ -115,25 +119,47 @@ KydError writePltFile(bool map, const std::string& file, const std::string& strI
         std::shared_ptr<plt::TVOPLTDataSet> dataSet =
             map ? plt::CreateMapFile(temporary, strPar, nLoc, dStart, dEnd, runId[0], runId[1],
                                      runId[2], base)
-                : plt::CreateHisFile(temporary, strPar, data.lngIndexFileLoc, strLoc, dStart,
-                                     dEnd, runId[0], runId[1], runId[2], base);
+                : plt::CreateHisFile(temporary, strPar, data.lngIndexFileLoc, strLoc, dStart, dEnd,
+                                     runId[0], runId[1], runId[2], base);
         if (const KydError code = libraryError(strLastError); code != 0) {
             if (dataSet) dataSet->Close_();
             return code;
         }
         if (!dataSet) throw std::runtime_error("Cannot create '" + file + "'");
 
+        // The values a slab of time steps at a time, from the array or from
+        // the source bound to it; one block [parameter, location] per step.
+        const StreamedValues* streamed = StreamedValues::of(data.sngValue);
+        std::optional<ArrayBlocks> arrayBlocks;
+        if (!streamed) arrayBlocks.emplace(data.sngValue);
+        ValueBlocks& source = streamed ? streamed->source() : *arrayBlocks;
+        ExportProgress* progress = streamed ? streamed->progress() : nullptr;
+        const std::size_t record = static_cast<std::size_t>(nPar) * static_cast<std::size_t>(nLoc);
+        const auto slab = static_cast<std::int32_t>(
+            std::clamp<std::size_t>(exportBlockValues() / std::max<std::size_t>(record, 1), 1,
+                                    static_cast<std::size_t>(nTim)));
+        std::unique_ptr<float[]> values =
+            allocateValues(record * static_cast<std::size_t>(slab), "of a slab of the export");
         plt::FloatArray2 block({base, base}, {nPar, nLoc});
-        for (std::int32_t t = 0; t < nTim; ++t) {
-            for (std::int32_t l = 0; l < nLoc; ++l)
-                for (std::int32_t p = 0; p < nPar; ++p)
-                    block.values[static_cast<std::size_t>(p) +
-                                 static_cast<std::size_t>(nPar) * static_cast<std::size_t>(l)] =
-                        data.value(l, p, t);
-            dataSet->PutFloats(block, dates[t]);
-            if (const KydError code = libraryError(strLastError); code != 0) {
+        const std::uint64_t total =
+            static_cast<std::uint64_t>(record) * static_cast<std::uint64_t>(nTim);
+        for (std::int32_t t0 = 0; t0 < nTim; t0 += slab) {
+            const std::int32_t steps = std::min(slab, nTim - t0);
+            source.read({0, nPar}, {0, nLoc}, {t0, steps}, values.get());
+            for (std::int32_t k = 0; k < steps; ++k) {
+                std::copy_n(values.get() + record * static_cast<std::size_t>(k), record,
+                            block.values.data());
+                dataSet->PutFloats(block, dates[static_cast<std::size_t>(t0 + k)]);
+                if (const KydError code = libraryError(strLastError); code != 0) {
+                    dataSet->Close_();
+                    return code;
+                }
+            }
+            const std::uint64_t done =
+                static_cast<std::uint64_t>(record) * static_cast<std::uint64_t>(t0 + steps);
+            if (progress && !progress->update(done, total, done * sizeof(float))) {
                 dataSet->Close_();
-                return code;
+                throw ExportCancelled();
             }
         }
         dataSet->Close_();

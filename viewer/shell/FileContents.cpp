@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -49,34 +50,127 @@ void readError(const char* prefix, kyd::dataset::KydError code) {
     ++programState().inputProblems;
 }
 
-// Rows of one dimension: names in row order and, for merging, the first row
-// of every name.
+// The first row of every name, for merging: an open-addressing table of row
+// numbers with their names' hashes, so that no name is copied and a probe
+// rarely has to look at a name that does not match.
+class NameIndex {
+  public:
+    bool built() const { return !slots_.empty(); }
+
+    void build(const std::vector<std::string>& names) {
+        std::size_t size = 16;
+        while (size < names.size() * 2) size *= 2;
+        slots_.assign(size, Slot{});
+        used_ = 0;
+        // The slots are far apart: each is fetched a few names ahead.
+        constexpr std::size_t kAhead = 16;
+        std::vector<std::size_t> hashes;
+        hashes.reserve(names.size());
+        for (const std::string& name : names) hashes.push_back(hashOf(name));
+        for (std::size_t row = 0; row < names.size(); ++row) {
+            if (row + kAhead < names.size()) prefetch(hashes[row + kAhead]);
+            insert(names, static_cast<std::int32_t>(row), hashes[row]);
+        }
+    }
+
+    static std::size_t hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+    // Asks the processor for the slot of a name to be looked up soon.
+    void prefetch(std::size_t hash) const {
+        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
+
+    // The first row named name (whose hash is given), -1 when there is none.
+    std::int32_t find(const std::vector<std::string>& names, std::string_view name,
+                      std::size_t hash) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.row < 0) return -1;
+            if (slot.hash == static_cast<std::uint32_t>(hash) &&
+                names[static_cast<std::size_t>(slot.row)] == name)
+                return slot.row;
+        }
+    }
+
+    // Adds row unless an earlier row has its name.
+    void add(const std::vector<std::string>& names, std::int32_t row) {
+        if ((used_ + 1) * 2 > slots_.size()) return build(names);
+        insert(names, row, hashOf(names[static_cast<std::size_t>(row)]));
+    }
+
+  private:
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::int32_t row = -1;
+    };
+
+    void insert(const std::vector<std::string>& names, std::int32_t row, std::size_t hash) {
+        const std::string& name = names[static_cast<std::size_t>(row)];
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.row < 0) {
+                slot = {static_cast<std::uint32_t>(hash), row};
+                ++used_;
+                return;
+            }
+            if (slot.hash == static_cast<std::uint32_t>(hash) &&
+                names[static_cast<std::size_t>(slot.row)] == name)
+                return;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+// Rows of one dimension: names in row order and their index, made when a
+// later file is merged (the first file's names are never looked up).
 struct Rows {
     std::vector<std::string>& names;
     std::vector<std::vector<std::int32_t>>& table;  // [file][row]
-    std::unordered_map<std::string, std::int32_t> rowOf;
+    NameIndex index;
 
     void addRow(const std::string& name, size_t file, std::int32_t code) {
         names.push_back(name);
         for (size_t f = 0; f < table.size(); ++f) table[f].push_back(f == file ? code : -1);
-        rowOf.emplace(name, static_cast<std::int32_t>(names.size() - 1));
+        if (index.built()) index.add(names, static_cast<std::int32_t>(names.size() - 1));
     }
 };
 
-// Merges a list of names of file f into the rows; returns the new rows' names.
-std::vector<std::string> mergeNames(Rows& rows, size_t f, const kyd::dataset::StringList& names,
-                                    const kyd::dataset::IntList& codes, const char* tooManyText,
-                                    const std::string& fileName) {
-    std::vector<std::string> added;
+// Merges a list of names of file f into the rows; returns the first new row
+// (the new rows are the last ones).
+std::size_t mergeNames(Rows& rows, size_t f, const kyd::dataset::StringList& names,
+                       const kyd::dataset::IntList& codes, const char* tooManyText,
+                       const std::string& fileName) {
+    const std::size_t firstNew = rows.names.size();
     const std::int64_t maxRows = programState().maxListLength;
+    const std::size_t count = names.items.size();
+    if (f == 0) {
+        // Every name of the first file is a row.
+        const std::size_t rowsAhead = std::min<std::size_t>(
+            count, static_cast<std::size_t>(std::max<std::int64_t>(maxRows, 0)));
+        rows.names.reserve(rowsAhead);
+        for (auto& fileRows : rows.table) fileRows.reserve(rowsAhead);
+    }
+    // A later file's names are looked up with their slots fetched ahead.
+    constexpr std::size_t kAhead = 16;
+    std::vector<std::size_t> hashes;
+    if (f > 0) {
+        if (!rows.index.built()) rows.index.build(rows.names);
+        hashes.reserve(count);
+        for (const std::string& name : names.items) hashes.push_back(NameIndex::hashOf(name));
+    }
     bool warned = false;
-    for (std::int32_t i = names.lower; i <= names.upper(); ++i) {
-        const std::string& name = names[i];
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::int32_t i = names.lower + static_cast<std::int32_t>(k);
+        const std::string& name = names.items[k];
         const std::int32_t code = codes.contains(i) ? codes[i] : i;
         if (f > 0) {
-            auto found = rows.rowOf.find(name);
-            if (found != rows.rowOf.end()) {
-                rows.table[f][found->second] = code;
+            if (k + kAhead < count) rows.index.prefetch(hashes[k + kAhead]);
+            if (const std::int32_t row = rows.index.find(rows.names, name, hashes[k]); row >= 0) {
+                rows.table[f][static_cast<size_t>(row)] = code;
                 continue;
             }
         }
@@ -86,9 +180,8 @@ std::vector<std::string> mergeNames(Rows& rows, size_t f, const kyd::dataset::St
             break;
         }
         rows.addRow(name, f, code);
-        added.push_back(name);
     }
-    return added;
+    return firstNew;
 }
 
 // A time text read back as a date value (or number), for ordering and checks.
@@ -102,7 +195,7 @@ double textValue(const std::string& text) {
 
 // The time rows: texts, their values for ordering, and the table.
 class TimeRows {
-public:
+  public:
     TimeRows(std::vector<std::string>& texts, std::vector<double>& values,
              std::vector<std::vector<std::int32_t>>& table)
         : texts_(texts), values_(values), table_(table) {}
@@ -119,8 +212,8 @@ public:
     }
 
     // A later file: equal texts are merged, new ones go to their chronological place.
-    void mergeFile(size_t f, const std::vector<std::string>& texts, const std::vector<double>& values,
-                   const std::string& fileName) {
+    void mergeFile(size_t f, const std::vector<std::string>& texts,
+                   const std::vector<double>& values, const std::string& fileName) {
         struct NewRow {
             std::string text;
             double value;
@@ -141,8 +234,8 @@ public:
             }
         }
         if (fresh.empty()) return;
-        const std::int64_t room =
-            static_cast<std::int64_t>(programState().maxListLength) - static_cast<std::int64_t>(texts_.size());
+        const std::int64_t room = static_cast<std::int64_t>(programState().maxListLength) -
+                                  static_cast<std::int64_t>(texts_.size());
         if (static_cast<std::int64_t>(fresh.size()) > room) {
             tooMany("Too many timesteps in %1. Not all will be presented.", fileName);
             fresh.resize(static_cast<size_t>(std::max<std::int64_t>(room, 0)));
@@ -161,7 +254,8 @@ public:
             for (auto& t : table2) t.reserve(total);
             size_t r = 0, n = 0;
             while (r < texts_.size() || n < fresh.size()) {
-                bool takeNew = n < fresh.size() && (r >= texts_.size() || values_[r] >= fresh[n].value);
+                bool takeNew =
+                    n < fresh.size() && (r >= texts_.size() || values_[r] >= fresh[n].value);
                 if (takeNew) {
                     texts2.push_back(fresh[n].text);
                     values2.push_back(fresh[n].value);
@@ -184,7 +278,7 @@ public:
         rowOf_.clear();  // rows moved: indexed again by the next file
     }
 
-private:
+  private:
     // The row of every text, made when a later file needs it.
     void indexRows() {
         if (!rowOf_.empty() || texts_.empty()) return;
@@ -251,11 +345,29 @@ FileContents readFileContents(std::vector<FileRec>& files, const ContentsOptions
         debugPrint("   File >>>" + files[f].FileName + "<<<");
         kyd.Dataset(type == "his" || type == "map" ? kyd::plt::OpenDataSet(name, 1) : nullptr);
 
+        // One message a file: the first failure names the cause; a file that is
+        // not of its type at all is not read further.
+        bool reported = false;
+        auto reportOnce = [&](const char* prefix, kyd::dataset::KydError code) {
+            if (reported) {
+                kyd.ClearLastError();
+                ++programState().inputProblems;
+                return;
+            }
+            reported = true;
+            readError(prefix, code);
+        };
+
         // Parameters
         kyd::dataset::StringList names;
         kyd::dataset::IntList codes;
         if (auto code = kyd.funGetPar(name, names, codes, options.useParameterDescriptions)) {
-            readError("Error reading parameters: ", code);
+            reportOnce("Error reading parameters: ", code);
+            if (code == kyd::dataset::kydNotOfIndicatedType ||
+                code == kyd::dataset::kydFileDoesNotExist) {
+                done();
+                continue;
+            }
         } else {
             mergeNames(parRows, f, names, codes,
                        "Too many parameters in %1. Not all will be presented.", files[f].FileName);
@@ -264,7 +376,7 @@ FileContents readFileContents(std::vector<FileRec>& files, const ContentsOptions
 
         // Locations
         if (auto code = kyd.funGetLoc(name, names, codes, options.useLocationDescriptions)) {
-            readError("Error reading location: ", code);
+            reportOnce("Error reading location: ", code);
         } else {
             // Names of later files cannot be put in order among the first file's
             // rows; say so when the name-and-distance order is in effect.
@@ -276,10 +388,12 @@ FileContents readFileContents(std::vector<FileRec>& files, const ContentsOptions
                     "Numeric sort may produce unexpected results when using multiple files!",
                     programName(), MsgIcon::Exclamation);
             }
-            for (const std::string& added :
-                 mergeNames(locRows, f, names, codes,
-                            "Too many locations in %1. Not all will be presented.",
-                            files[f].FileName)) {
+            const std::size_t firstNew = mergeNames(
+                locRows, f, names, codes, "Too many locations in %1. Not all will be presented.",
+                files[f].FileName);
+            const bool keyed = !state.separatorChar.empty() || state.separatorColumn > 0;
+            for (std::size_t row = firstNew; keyed && row < contents.locations.size(); ++row) {
+                const std::string& added = contents.locations[row];
                 std::string key;
                 if (!state.separatorChar.empty()) {
                     size_t p = added.rfind(state.separatorChar);
@@ -297,7 +411,7 @@ FileContents readFileContents(std::vector<FileRec>& files, const ContentsOptions
         kyd::dataset::DoubleList times;
         bool equidistant = true;
         if (auto code = kyd.funGetTim(name, times, equidistant, state.timeStepsAreDates)) {
-            readError("Error reading timestep: ", code);
+            reportOnce("Error reading timestep: ", code);
         } else {
             files[f].Equidistant = equidistant;
             std::vector<double> values = times.items;
@@ -333,8 +447,9 @@ FileContents readFileContents(std::vector<FileRec>& files, const ContentsOptions
             if (f == 0) {
                 timeRows.addFirstFile(texts, values);
                 if (!state.t0Text.empty() && !values.empty()) {
-                    std::string stamp = values[0] < 0 ? timeStepText(values[0])
-                                                      : rt::formatDate(values[0], "YYYY-MM-DD HH:MM:SS");
+                    std::string stamp = values[0] < 0
+                                            ? timeStepText(values[0])
+                                            : rt::formatDate(values[0], "YYYY-MM-DD HH:MM:SS");
                     state.t0Text = "T0: " + stamp + "  (scu=       1s)";
                 }
             } else {
@@ -343,6 +458,8 @@ FileContents readFileContents(std::vector<FileRec>& files, const ContentsOptions
         }
         done();
     }
+    // Every later use opens the file it needs; none is held open meanwhile.
+    kyd.Dataset(nullptr);
     return contents;
 }
 

@@ -57,12 +57,17 @@ std::string cell(const std::string& text) {
     return t + " ";
 }
 
-}  // namespace
+std::uint64_t valueCount(const GatheredData& data) {
+    return static_cast<std::uint64_t>(data.parCount()) *
+           static_cast<std::uint64_t>(data.locCount()) *
+           static_cast<std::uint64_t>(data.timCount());
+}
 
-bool funGatherData(const ListSelection& parameters, const ListSelection& locations,
-                   const ListSelection& times, GatheredData& data) {
+// The selected names and time values of the three lists into data (no
+// values yet). False, with the message shown, when a list has no selection.
+bool gatherNames(const ListSelection& parameters, const ListSelection& locations,
+                 const ListSelection& times, GatheredData& data) {
     ProgramState& state = programState();
-    kyd::dataset::clsKyd& kyd = kydInstance();
     if (parameters.rows.empty() || locations.rows.empty() || times.rows.empty()) {
         kyd::platform::showMessage(
             TranslateStr("You have to select at least one item from each listbox!"), programName(),
@@ -91,6 +96,35 @@ bool funGatherData(const ListSelection& parameters, const ListSelection& locatio
         data.timDates[i] = value;
         data.timValues.items[i] = state.timeStepsAreDates ? kyd::plt::dateToJulian(value) : value;
     }
+    return true;
+}
+
+// The information text of the first open file into data; false with the
+// message shown when it cannot be read. dataset, when given, is that file opened.
+bool gatherInfo(GatheredData& data, std::shared_ptr<kyd::plt::TVOPLTDataSet> dataset) {
+    ProgramState& state = programState();
+    kyd::dataset::clsKyd& kyd = kydInstance();
+    const std::string first = funShortPathName(state.files[0].FileName);
+    const std::string type = kyd.funTypeOfFile(first);
+    if (!dataset && (type == "his" || type == "map")) dataset = kyd::plt::OpenDataSet(first, 1);
+    kyd.Dataset(type == "his" || type == "map" ? dataset : nullptr);
+    kyd::dataset::KydError code = kyd.funGetInfo(first, data.fileInfo);
+    kyd.Dataset(nullptr);
+    if (code != 0) {
+        kydError(code, "funGetInfo", 9924);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool funGatherData(const ListSelection& parameters, const ListSelection& locations,
+                   const ListSelection& times, GatheredData& data) {
+    ProgramState& state = programState();
+    kyd::dataset::clsKyd& kyd = kydInstance();
+    if (!gatherNames(parameters, locations, times, data)) return false;
+    const IndexTables& tables = indexTables();
 
     const std::int32_t lastFile = static_cast<std::int32_t>(state.files.size()) - 1;
     int noData = 0;
@@ -102,14 +136,27 @@ bool funGatherData(const ListSelection& parameters, const ListSelection& locatio
         auto locIdx = indicesIn(tables.locations, static_cast<size_t>(f), locations.rows);
         auto timIdx = indicesIn(tables.times, static_cast<size_t>(f), times.rows);
         data.locIndices = locIdx;
-        kyd::dataset::KydError code =
-            kyd.funGetVal(name, data.parNames, parIdx, data.locNames, locIdx, data.timLabels,
-                          data.timValues, timIdx, data.values, f, lastFile, parameters.all,
-                          locations.all, times.all);
+        kyd::dataset::KydError code = kyd.funGetVal(
+            name, data.parNames, parIdx, data.locNames, locIdx, data.timLabels, data.timValues,
+            timIdx, data.values, f, lastFile, parameters.all, locations.all, times.all);
         if (state.debugOn) subDebugPrintData(f, name, data);
         if (code == 24) {
             ++noData;
             continue;
+        }
+        if (code != 0 && kyd.strLastError().find("bad_alloc") != std::string::npos) {
+            // Said as what it is, not as the code every unexpected failure gets.
+            kyd.ClearLastError();
+            kyd.Dataset(nullptr);
+            warn(funFormatMsg(
+                     TranslateStr("Not enough memory to read the %1 selected values (%2 "
+                                  "MB, held more than once while reading). Select fewer values, "
+                                  "or export to a separated text, history or map file, "
+                                  "which reads them a block at a time."),
+                     {std::to_string(valueCount(data)),
+                      std::to_string(valueCount(data) * 4 / 1000000)}),
+                 9923);
+            return false;
         }
         if (code != 0) {
             kydError(code, "funGetVal", 9923);
@@ -122,16 +169,47 @@ bool funGatherData(const ListSelection& parameters, const ListSelection& locatio
         kydError(24, "funGetVal", 9923);
         return false;
     }
-    const std::string first = funShortPathName(state.files[0].FileName);
-    const std::string type = kyd.funTypeOfFile(first);
-    kyd.Dataset(type == "his" || type == "map" ? kyd::plt::OpenDataSet(first, 1) : nullptr);
-    kyd::dataset::KydError code = kyd.funGetInfo(first, data.fileInfo);
-    kyd.Dataset(nullptr);
-    if (code != 0) {
-        kydError(code, "funGetInfo", 9924);
-        return false;
+    return gatherInfo(data, nullptr);
+}
+
+bool allFilesStreamable() {
+    const ProgramState& state = programState();
+    if (state.files.empty()) return false;
+    for (const FileRec& file : state.files) {
+        const std::string type = kydInstance().funTypeOfFile(funShortPathName(file.FileName));
+        if (type != "his" && type != "map") return false;
     }
     return true;
+}
+
+bool funGatherSelection(const ListSelection& parameters, const ListSelection& locations,
+                        const ListSelection& times, GatheredData& data,
+                        std::vector<kyd::dataset::SourceFile>& files) {
+    ProgramState& state = programState();
+    if (!gatherNames(parameters, locations, times, data)) return false;
+    if (state.files.empty()) {
+        kydError(24, "funGetVal", 9923);
+        return false;
+    }
+    const IndexTables& tables = indexTables();
+    files.clear();
+    for (size_t f = 0; f < state.files.size(); ++f) {
+        kyd::dataset::SourceFile file;
+        file.path = funShortPathName(state.files[f].FileName);
+        file.parIndex = indicesIn(tables.parameters, f, parameters.rows).items;
+        file.locIndex = indicesIn(tables.locations, f, locations.rows).items;
+        file.timIndex = indicesIn(tables.times, f, times.rows).items;
+        file.dataset = kyd::plt::OpenDataSet(file.path, 1);
+        if (!file.dataset) {
+            kydError(kyd::plt::LastErrorCode() != 0 ? kyd::plt::LastErrorCode() : 21, "funGetVal",
+                     9923);
+            return false;
+        }
+        files.push_back(std::move(file));
+    }
+    // As the gathering leaves them: the location indices of the first file.
+    data.locIndices = kyd::dataset::IntList(1, files.front().locIndex);
+    return gatherInfo(data, files.front().dataset);
 }
 
 int xAxisDimension(int choice, const GatheredData& data) {

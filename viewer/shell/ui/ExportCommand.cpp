@@ -2,14 +2,21 @@
 #include "viewer/shell/ui/ExportCommand.h"
 
 #include <QApplication>
+#include <QProgressDialog>
 #include <QThread>
+#include <memory>
+#include <optional>
 
 #include "platform/messages/MessageService.h"
+#include "viewer/dataset/ExportProgressLine.h"
+#include "viewer/dataset/SlabReader.h"
+#include "viewer/dataset/ValueBlocks.h"
+#include "viewer/shell/FileDialogs.h"
 #include "viewer/shell/KydInstance.h"
 #include "viewer/shell/ProgramState.h"
 #include "viewer/shell/Reports.h"
+#include "viewer/shell/Session.h"
 #include "viewer/shell/Utilities.h"
-#include "viewer/shell/FileDialogs.h"
 #include "viewer/shell/ui/OpenKyd.h"
 #include "viewer/shell/ui/frmKyd_View.h"
 #include "viewer/translation/clsDSSlng.h"
@@ -18,6 +25,59 @@ using kyd::platform::MsgIcon;
 using kyd::translation::TranslateStr;
 
 namespace kyd::shell {
+
+namespace {
+
+// Progress of a long export in the window: a progress bar with Cancel, shown
+// once the export has run two seconds.
+class WindowProgress : public kyd::dataset::ExportProgress {
+  public:
+    WindowProgress(QWidget* owner, const std::string& target)
+        : dialog_(
+              QString::fromStdString(funFormatMsg(TranslateStr("Exporting '%1' ..."), {target})),
+              QString::fromStdString(TranslateStr("Cancel")), 0, kSteps, owner) {
+        dialog_.setWindowTitle(QString::fromStdString(programName()));
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(2000);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+    }
+    bool update(std::uint64_t done, std::uint64_t total, std::uint64_t) override {
+        const int step = total == 0 ? kSteps : static_cast<int>(done * kSteps / total);
+        // setValue lets the window's events run (the Cancel button among them).
+        dialog_.setValue(std::min(step, kSteps - 1));
+        if (dialog_.wasCanceled()) cancelled_ = true;
+        return !cancelled_;
+    }
+    bool cancelled() const { return cancelled_; }
+
+  private:
+    static constexpr int kSteps = 1000;
+    QProgressDialog dialog_;
+    bool cancelled_ = false;
+};
+
+// Progress on standard error in an unattended run, in the window otherwise.
+class CommandProgress : public kyd::dataset::ExportProgress {
+  public:
+    CommandProgress(QWidget* owner, const std::string& target) {
+        if (isUnattended())
+            line_.emplace(target);
+        else
+            window_.emplace(owner, target);
+    }
+    bool update(std::uint64_t done, std::uint64_t total, std::uint64_t bytes) override {
+        return line_ ? line_->update(done, total, bytes) : window_->update(done, total, bytes);
+    }
+    bool cancelled() const { return window_ && window_->cancelled(); }
+
+  private:
+    std::optional<kyd::dataset::ExportProgressLine> line_;
+    std::optional<WindowProgress> window_;
+};
+
+}  // namespace
 
 ListSelection selectionOf(const SelectionList* list) {
     ListSelection selection;
@@ -74,10 +134,17 @@ bool subDoExport(frmKyd_View& window) {
         ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore;
 
+    // History and map files go to separated text, history and map files block
+    // by block; every other export gathers the values first.
+    const std::string type = kyd.funTypeOfFile(funUnquote(target));
+    const bool streamed = (type == "csv" || type == "his" || type == "map") && allFilesStreamable();
     GatheredData data;
-    if (!funGatherData(selectionOf(window.currentParameterList()),
-                       selectionOf(window.currentLocationList()), selectionOf(window.lstTimeSteps),
-                       data))
+    std::vector<kyd::dataset::SourceFile> files;
+    const ListSelection parameters = selectionOf(window.currentParameterList());
+    const ListSelection locations = selectionOf(window.currentLocationList());
+    const ListSelection times = selectionOf(window.lstTimeSteps);
+    if (!(streamed ? funGatherSelection(parameters, locations, times, data, files)
+                   : funGatherData(parameters, locations, times, data)))
         return false;
     const int xAxis = xAxisDimension(window.xAxisChoice(), data);
     std::string info = data.fileInfo;
@@ -85,12 +152,32 @@ bool subDoExport(frmKyd_View& window) {
         std::string branch = longitudinalNames(data.locNames);
         if (!branch.empty()) info = branch + " " + info;
     }
-    if (state.debugOn) subDebugPrintData(-1, "Exported", data);
+    if (state.debugOn && !streamed) subDebugPrintData(-1, "Exported", data);
 
+    // A streamed export says how far it has come (and may be cancelled).
+    std::optional<CommandProgress> progress;
+    std::optional<kyd::dataset::SlabReader> reader;
+    std::optional<kyd::dataset::StreamedValues> binding;
+    if (streamed) {
+        progress.emplace(&window, funUnquote(target));
+        reader.emplace(std::move(files), data.parCount(), data.locCount(), data.timCount(),
+                       static_cast<float>(kyd.dblMisVal()));
+        binding.emplace(data.values, *reader, &*progress);
+    }
     kyd.blnNumericLocationIds(state.numericLocationIds);
     kyd::dataset::KydError code = kyd.funWriteFile(
         target, info, window.txtFilename->text().toStdString(), data.parNames, data.locNames,
         data.locIndices, data.timLabels, data.values, xAxis, state.t0Text, &data.timDates);
+    // The files are closed and the progress bar goes before any message.
+    const bool cancelled = progress && progress->cancelled();
+    binding.reset();
+    reader.reset();
+    progress.reset();
+    if (code != 0 && cancelled) {
+        // The user's own choice: the earlier target stays, nothing to report.
+        kyd.ClearLastError();
+        return false;
+    }
     if (code != 0) {
         std::string text = funFormatMsg(TranslateStr("KYD error %1 : "), {std::to_string(code)}) +
                            TranslateStr(kyd.funErrInfo(code)) + " (funWriteFile)";

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
+#include <numeric>
 
 namespace kyd::shell {
 
@@ -47,10 +48,21 @@ void NameListModel::setItems(std::vector<std::pair<QString, int>> items) {
     items_.clear();
     items_.reserve(items.size());
     for (auto& [text, data] : items) items_.push_back(Item{std::move(text), data});
-    if (sorted_)
-        std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-            return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
-        });
+    if (sorted_ && items_.size() > 1) {
+        // Each text folded once, not at every comparison: the order of a
+        // case-insensitive comparison at a fraction of its cost for long lists.
+        std::vector<QString> keys;
+        keys.reserve(items_.size());
+        for (const Item& item : items_) keys.push_back(item.text.toCaseFolded());
+        std::vector<std::size_t> order(items_.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+        std::vector<Item> ordered;
+        ordered.reserve(items_.size());
+        for (std::size_t i : order) ordered.push_back(std::move(items_[i]));
+        items_ = std::move(ordered);
+    }
     endResetModel();
 }
 
@@ -85,16 +97,48 @@ void SelectionList::mouseDoubleClickEvent(QMouseEvent* event) {
 
 int ListCount(const SelectionList* list) { return list->names()->rowCount(); }
 
-int ListSelCount(const SelectionList* list) {
-    return static_cast<int>(list->selectionModel()->selectedRows().size());
+namespace {
+
+// The selected rows as ordered, disjoint stretches [first, last]: the
+// selection's ranges may overlap, and counting them costs no row list.
+std::vector<std::pair<int, int>> selectedStretches(const SelectionList* list) {
+    std::vector<std::pair<int, int>> stretches;
+    const QItemSelection selection = list->selectionModel()->selection();
+    stretches.reserve(static_cast<std::size_t>(selection.size()));
+    for (const QItemSelectionRange& range : selection)
+        if (range.isValid()) stretches.emplace_back(range.top(), range.bottom());
+    std::sort(stretches.begin(), stretches.end());
+    std::size_t kept = 0;
+    for (const auto& s : stretches) {
+        if (kept > 0 && s.first <= stretches[kept - 1].second + 1) {
+            stretches[kept - 1].second = std::max(stretches[kept - 1].second, s.second);
+        } else {
+            stretches[kept++] = s;
+        }
+    }
+    stretches.resize(kept);
+    return stretches;
 }
 
+}  // namespace
+
+int ListSelCount(const SelectionList* list) {
+    long long count = 0;
+    for (const auto& [first, last] : selectedStretches(list)) count += last - first + 1;
+    return static_cast<int>(count);
+}
+
+bool ListHasSelection(const SelectionList* list) { return list->selectionModel()->hasSelection(); }
+
 std::vector<int> ListSelectedIndices(const SelectionList* list) {
+    const std::vector<std::pair<int, int>> stretches = selectedStretches(list);
+    if (stretches.empty()) return {-1};
+    std::size_t count = 0;
+    for (const auto& [first, last] : stretches) count += static_cast<std::size_t>(last - first + 1);
     std::vector<int> rows;
-    for (const QItemSelectionRange& range : list->selectionModel()->selection())
-        for (int r = range.top(); r <= range.bottom(); ++r) rows.push_back(r);
-    if (rows.empty()) return {-1};
-    std::sort(rows.begin(), rows.end());
+    rows.reserve(count);
+    for (const auto& [first, last] : stretches)
+        for (int r = first; r <= last; ++r) rows.push_back(r);
     return rows;
 }
 
@@ -124,9 +168,9 @@ void ListShiftItemData(SelectionList* list, int from, int to) {
 
 void ListSetSelected(SelectionList* list, int index, bool selected) {
     if (index < 0 || index >= ListCount(list)) return;
-    list->selectionModel()->select(list->names()->index(index),
-                                   selected ? QItemSelectionModel::Select
-                                            : QItemSelectionModel::Deselect);
+    list->selectionModel()->select(
+        list->names()->index(index),
+        selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 void ListSelectRange(SelectionList* list, bool selected, int first, int last) {
@@ -137,8 +181,8 @@ void ListSelectRange(SelectionList* list, bool selected, int first, int last) {
     if (count == 0 || first > last) return;
     list->setUpdatesEnabled(false);
     QItemSelection range(list->names()->index(first), list->names()->index(last));
-    list->selectionModel()->select(range, selected ? QItemSelectionModel::Select
-                                                   : QItemSelectionModel::Deselect);
+    list->selectionModel()->select(
+        range, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
     list->setUpdatesEnabled(true);
 }
 

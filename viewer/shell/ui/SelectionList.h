@@ -11,7 +11,7 @@ namespace kyd::shell {
 
 class NameListModel : public QAbstractListModel {
     Q_OBJECT
-public:
+  public:
     explicit NameListModel(bool sorted, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -27,7 +27,7 @@ public:
     int itemData(int row) const { return items_[row].data; }
     void setItemData(int row, int data) { items_[row].data = data; }
 
-private:
+  private:
     struct Item {
         QString text;
         int data;
@@ -38,26 +38,29 @@ private:
 
 class SelectionList : public QListView {
     Q_OBJECT
-public:
+  public:
     explicit SelectionList(bool sorted, QWidget* parent = nullptr);
     NameListModel* names() const { return model_; }
 
-signals:
-    void clicked2();        // any click that may change the selection
+  signals:
+    void clicked2();  // any click that may change the selection
     void doubleClicked2();
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
     NameListModel* model_;
 };
 
 // The list access functions of the main window, on a selection list.
 int ListCount(const SelectionList* list);
+// The number of selected items, counted from the selection's stretches.
 int ListSelCount(const SelectionList* list);
+// True when any item is selected (without counting).
+bool ListHasSelection(const SelectionList* list);
 // Selected indices from 0; {-1} when nothing is selected.
 std::vector<int> ListSelectedIndices(const SelectionList* list);
 QString ListItemText(const SelectionList* list, int index);
