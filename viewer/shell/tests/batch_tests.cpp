@@ -143,6 +143,10 @@ TEST(BatchConversion, EveryTargetKeepsEveryTimeAndValueUnderAMonthFirstDecimalCo
                                        locale);
             // The CSV separator equals the decimal comma: a warning, not a failure.
             ASSERT_EQ(run.status, 0) << run.output;
+            EXPECT_NE(run.output.find(std::string("Exported 9295 values to ") +
+                                      dir.file(c.target)),
+                      std::string::npos)
+                << run.output;
             if (c.readBack == nullptr) {
                 // Time steps keep their time of day: every line has its own.
                 const Table written = readCsv(dir.file(c.target));

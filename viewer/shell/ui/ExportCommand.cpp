@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QProgressDialog>
 #include <QThread>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -197,7 +198,21 @@ bool subDoExport(frmKyd_View& window) {
         kyd::platform::showBox(request);
         return false;
     }
+    reportExported(funFullPathName(funUnquote(target)), static_cast<long long>(data.parCount()) *
+                                           data.locCount() * data.timCount());
     return true;
+}
+
+void reportExported(const std::string& target, long long values) {
+    const std::string text = funFormatMsg(TranslateStr("Exported %1 values to %2"),
+                                          {std::to_string(values), target});
+    if (isUnattended()) {
+        // A batch run says what it did on standard output, one line.
+        std::printf("%s\n", text.c_str());
+        std::fflush(stdout);
+        return;
+    }
+    kyd::platform::showMessage(text + ".", programName(), MsgIcon::Information);
 }
 
 }  // namespace kyd::shell

@@ -21,4 +21,8 @@ std::string longitudinalNames(kyd::dataset::StringList& locations);
 // dialog), gathers the selection and writes it. True when a file was written.
 bool subDoExport(frmKyd_View& window);
 
+// Says that an export succeeded: "Exported N values to FILE" on standard output
+// in an unattended run, an information box in the window.
+void reportExported(const std::string& target, long long values);
+
 }  // namespace kyd::shell
