@@ -37,9 +37,8 @@ constexpr const char* kFolderMark = ".kyd-export-";
 // What a database engine may add beside a file it works on.
 constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 
-void removeWithCompanions(const fs::path& file) {
+void removeCompanions(const fs::path& file) {
     std::error_code ec;
-    fs::remove(file, ec);
     for (const char* suffix : kCompanionSuffixes) fs::remove(fs::path(file.string() + suffix), ec);
 }
 
@@ -122,14 +121,10 @@ ReplacementFile::ReplacementFile(fs::path target) : target_(std::move(target)) {
 }
 
 ReplacementFile::~ReplacementFile() {
-    if (committed_) {
-        // A database engine's journal may outlive the file it belonged to.
-        std::error_code ec;
-        for (const char* suffix : kCompanionSuffixes)
-            fs::remove(fs::path(temporary_.string() + suffix), ec);
-        return;
-    }
-    removeWithCompanions(temporary_);
+    std::error_code ec;
+    if (!committed_) fs::remove(temporary_, ec);
+    // A database engine's journal may outlive the file it belonged to.
+    removeCompanions(temporary_);
 }
 
 void ReplacementFile::commit() {

@@ -62,19 +62,39 @@ std::string exportDatabasePath(const std::string& database, const std::string& i
     return (fs::path(interfaceFile).parent_path() / path).lexically_normal().string();
 }
 
+// A box titled with the program's name that tells what an export did (not a failure).
+void showNotice(const std::string& text, platform::MsgIcon icon) {
+    platform::MessageRequest request;
+    request.text = text;
+    request.title = platform::programFileName();
+    request.icon = icon;
+    platform::showBox(request);
+}
+
 // Tables hold no NaN or infinite values: they were written as missing, which
 // the user is told (an information, not a failure).
 void reportNonFinite(const std::string& file, const ExportSelection& data) {
     const std::int64_t count = data.nonFiniteCount();
     if (count == 0) return;
-    platform::MessageRequest request;
-    request.text = shell::funFormatMsg(
-        translate("%1 values that are not numbers (NaN or infinite) were written to '%2' as "
-                  "missing."),
-        {std::to_string(count), file});
-    request.title = platform::programFileName();
-    request.icon = platform::MsgIcon::Information;
-    platform::showBox(request);
+    showNotice(shell::funFormatMsg(translate("%1 values that are not numbers (NaN or infinite) "
+                                             "were written to '%2' as missing."),
+                                   {std::to_string(count), file}),
+               platform::MsgIcon::Information);
+}
+
+// The names a history or map file could not hold as they were: said, not failed.
+void reportRenamed(const std::string& file, const std::vector<std::string>& renamed) {
+    if (renamed.empty()) return;
+    constexpr std::size_t kShown = 20;
+    std::string list;
+    for (std::size_t i = 0; i < renamed.size() && i < kShown; ++i) list += "\n  " + renamed[i];
+    if (renamed.size() > kShown)
+        list += "\n  ... (" + std::to_string(renamed.size() - kShown) + " more)";
+    showNotice(shell::funFormatMsg(
+                   translate("Warning: %1 names do not fit the 20 characters of '%2' and were "
+                             "written shortened or with replaced characters:%3"),
+                   {std::to_string(renamed.size()), file, list}),
+               platform::MsgIcon::Exclamation);
 }
 
 }  // namespace
@@ -137,28 +157,6 @@ KydError clsKyd::funWriteFile(const std::string& strFileIn, const std::string& s
         return kydUnknownFileType;
     });
 }
-
-namespace {
-
-// The names a history or map file could not hold as they were: said, not failed.
-void reportRenamed(const std::string& file, const std::vector<std::string>& renamed) {
-    if (renamed.empty()) return;
-    constexpr std::size_t kShown = 20;
-    std::string list;
-    for (std::size_t i = 0; i < renamed.size() && i < kShown; ++i) list += "\n  " + renamed[i];
-    if (renamed.size() > kShown)
-        list += "\n  ... (" + std::to_string(renamed.size() - kShown) + " more)";
-    platform::MessageRequest request;
-    request.text = shell::funFormatMsg(
-        translate("Warning: %1 names do not fit the 20 characters of '%2' and were written "
-                  "shortened or with replaced characters:%3"),
-        {std::to_string(renamed.size()), file, list});
-    request.title = platform::programFileName();
-    request.icon = platform::MsgIcon::Exclamation;
-    platform::showBox(request);
-}
-
-}  // namespace
 
 KydError clsKyd::funWriteHis(const std::string& strFile, const std::string& strInfo,
                              const ExportSelection& data, const std::string& strTimestamp) {

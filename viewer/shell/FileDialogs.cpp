@@ -179,7 +179,7 @@ bool writeInterfaceFile(const std::string& file, const InterfaceFileSpec& spec) 
     temp += ".tmp~";
     std::error_code ec;
     fs::remove(temp, ec);
-    const std::pair<const char*, std::string> keys[] = {
+    std::vector<std::pair<const char*, std::string>> keys = {
         {"Type", spec.type},
         {"Database", spec.database},
         {"Source", ";"},
@@ -190,16 +190,12 @@ bool writeInterfaceFile(const std::string& file, const InterfaceFileSpec& spec) 
         {"DateField", spec.dateField},
         {"Info", trim(spec.description).empty() ? spec.database : spec.description},
     };
+    if (!spec.timField.empty()) keys.emplace_back("TimField", spec.timField);
     for (const auto& [key, value] : keys) {
         if (!WriteIniString("General", key, value, temp.string())) {
             fs::remove(temp, ec);
             return false;
         }
-    }
-    if (!spec.timField.empty() &&
-        !WriteIniString("General", "TimField", spec.timField, temp.string())) {
-        fs::remove(temp, ec);
-        return false;
     }
     fs::rename(temp, target, ec);
     if (ec) {
