@@ -6,12 +6,13 @@
 #include <filesystem>
 
 #include "platform/messages/MessageService.h"
+#include "viewer/base/ProgramState.h"
 #include "viewer/plt/PltLibrary.h"
 #include "viewer/shell/FileContents.h"
-#include "viewer/shell/ProgramState.h"
 
 namespace fs = std::filesystem;
 using namespace kyd::shell;
+using namespace kyd::base;
 
 namespace {
 

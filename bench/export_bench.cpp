@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "platform/messages/MessageService.h"
+#include "viewer/base/ProgramState.h"
 #include "viewer/dataset/CsvWriter.h"
 #include "viewer/dataset/FloatText.h"
 #include "viewer/dataset/SlabReader.h"
 #include "viewer/dataset/ValueBlocks.h"
 #include "viewer/plt/PltLibrary.h"
 #include "viewer/shell/FileContents.h"
-#include "viewer/shell/ProgramState.h"
 #include "viewer/shell/ui/SelectionList.h"
 
 namespace fs = std::filesystem;
@@ -92,11 +92,11 @@ void setUp() {
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     self[n > 0 ? n : 0] = 0;
     kyd::plt::InitLibrary((fs::path(self).parent_path().parent_path() / "bin").string(), "");
-    kyd::shell::programState().dateFormat = "yyyy-mm-dd hh:mm:ss";
+    kyd::base::programState().dateFormat = "yyyy-mm-dd hh:mm:ss";
 }
 
-kyd::shell::FileRec recordOf(const fs::path& file) {
-    kyd::shell::FileRec rec;
+kyd::base::FileRec recordOf(const fs::path& file) {
+    kyd::base::FileRec rec;
     rec.FileName = file.string();
     return rec;
 }
@@ -161,7 +161,7 @@ void BM_ListsFromMapSegments(benchmark::State& state) {
     const fs::path file =
         benchFile("segments_" + std::to_string(n) + ".map", 2, n, 2, /*map=*/true);
     for (auto _ : state) {
-        std::vector<kyd::shell::FileRec> files{recordOf(file)};
+        std::vector<kyd::base::FileRec> files{recordOf(file)};
         kyd::shell::FileContents c = kyd::shell::readFileContents(files, {});
         benchmark::DoNotOptimize(c.locations.data());
     }
@@ -187,7 +187,7 @@ void BM_ListsMergingTwoFiles(benchmark::State& state) {
         }
     }
     for (auto _ : state) {
-        std::vector<kyd::shell::FileRec> files{recordOf(first), recordOf(second)};
+        std::vector<kyd::base::FileRec> files{recordOf(first), recordOf(second)};
         kyd::shell::FileContents c = kyd::shell::readFileContents(files, {});
         benchmark::DoNotOptimize(c.locations.data());
         state.counters["rows"] = static_cast<double>(c.locations.size());

@@ -4,17 +4,17 @@
 #include <charconv>
 #include <system_error>
 
+#include "viewer/base/Utilities.h"
 #include "viewer/plt/AnsiText.h"
-#include "viewer/shell/Utilities.h"
 
 namespace kyd::dataset {
 
 std::vector<std::string> splitList(std::string_view text, std::string_view separator,
                                    bool trimItems) {
     std::vector<std::string> items;
-    shell::funSplit(text, separator, trimItems, items);
+    base::funSplit(text, separator, trimItems, items);
     if (trimItems)
-        for (std::string& item : items) item = shell::trim(item);
+        for (std::string& item : items) item = base::trim(item);
     return items;
 }
 

@@ -13,12 +13,12 @@
 #include "platform/runtime/DateParse.h"
 #include "platform/system/ProgramPaths.h"
 #include "platform/text/Cp1252.h"
+#include "viewer/base/IniAccess.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/dataset/DatasetHooks.h"
 #include "viewer/dataset/DatasetText.h"
 #include "viewer/plt/AnsiText.h"
 #include "viewer/plt/PltHooks.h"
-#include "viewer/shell/IniAccess.h"
-#include "viewer/shell/Utilities.h"
 
 namespace kyd::dataset {
 
@@ -26,7 +26,7 @@ namespace {
 
 std::string key(const std::string& file, const char* name) {
     return plt::trimBlanks(
-        platform::text::textToUtf8(shell::GetIniString("General", name, "", file)));
+        platform::text::textToUtf8(base::GetIniString("General", name, "", file)));
 }
 
 // A key as written, enclosing quotes kept (trimmed; empty when missing).
@@ -83,7 +83,7 @@ bool isRam(const std::string& type) {
 
 InterfaceFile InterfaceFile::read(const std::string& file) {
     InterfaceFile f;
-    f.type = shell::toUpper(key(file, "Type"));
+    f.type = base::toUpper(key(file, "Type"));
     f.database = resolveDatabase(key(file, "Database"), file);
     f.table = key(file, "Table");
     f.source = key(file, "Source");

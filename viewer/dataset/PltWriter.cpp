@@ -10,13 +10,13 @@
 #include <stdexcept>
 
 #include "platform/runtime/DateParse.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/dataset/PltNames.h"
 #include "viewer/dataset/ReplacementFile.h"
 #include "viewer/dataset/ValueBlocks.h"
 #include "viewer/plt/PltLibrary.h"
 #include "viewer/plt/TVOPLTDataSet.h"
 #include "viewer/plt/TvoError.h"
-#include "viewer/shell/Utilities.h"
 
 namespace kyd::dataset {
 
@@ -50,7 +50,7 @@ std::vector<std::string> runIdentification(const std::string& strInfo) {
     std::string line;
     for (std::size_t i = 0; i <= strInfo.size() && lines.size() < 3; ++i) {
         if (i == strInfo.size() || strInfo[i] == '\r' || strInfo[i] == '\n') {
-            lines.push_back(shell::trim(line));
+            lines.push_back(base::trim(line));
             line.clear();
             if (i + 1 < strInfo.size() && strInfo[i] == '\r' && strInfo[i + 1] == '\n') ++i;
         } else {
@@ -62,10 +62,10 @@ std::vector<std::string> runIdentification(const std::string& strInfo) {
 }
 
 std::optional<double> timestampDate(const std::string& strTimestamp) {
-    std::string text = shell::trim(strTimestamp);
-    if (text.size() >= 3 && shell::iequals(text.substr(0, 3), "T0:")) text.erase(0, 3);
+    std::string text = base::trim(strTimestamp);
+    if (text.size() >= 3 && base::iequals(text.substr(0, 3), "T0:")) text.erase(0, 3);
     if (const std::size_t unit = text.find('('); unit != std::string::npos) text.erase(unit);
-    text = shell::trim(text);
+    text = base::trim(text);
     if (text.empty()) return std::nullopt;
     return platform::runtime::parseDate(text, platform::runtime::DateOrder::YearMonthDay);
 }

@@ -10,12 +10,12 @@
 #include "platform/runtime/DateParse.h"
 #include "platform/runtime/DateValue.h"
 #include "platform/tabledb/TableDatabase.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/dataset/DatasetText.h"
 #include "viewer/dataset/NameLookup.h"
 #include "viewer/dataset/TableStatements.h"
 #include "viewer/plt/JulianTime.h"
 #include "viewer/plt/PltHooks.h"
-#include "viewer/shell/Utilities.h"
 
 namespace kyd::dataset {
 
@@ -65,9 +65,9 @@ class OpenTable {
 // Position of a field of the recordset (ASCII case ignored).
 std::size_t fieldIndex(const db::Recordset& recordset, const std::string& name) {
     const auto& fields = recordset.fields();
-    const std::string key = shell::toUpper(name);
+    const std::string key = base::toUpper(name);
     for (std::size_t i = 0; i < fields.size(); ++i)
-        if (shell::toUpper(fields[i].name) == key) return i;
+        if (base::toUpper(fields[i].name) == key) return i;
     throw db::DbError(3265, "Item not found in this collection.");
 }
 

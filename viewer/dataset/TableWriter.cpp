@@ -15,10 +15,10 @@
 
 #include "platform/runtime/DateValue.h"
 #include "platform/tabledb/TableDatabase.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/dataset/DatasetText.h"
 #include "viewer/dataset/ExportFieldNames.h"
 #include "viewer/dataset/ReplacementFile.h"
-#include "viewer/shell/Utilities.h"
 
 namespace fs = std::filesystem;
 
@@ -89,7 +89,7 @@ TablePlan planTable(const ExportTable& target, const ExportSelection& data, bool
     std::vector<std::string> used;
     std::unordered_set<std::string> taken;
     for (const db::FieldDef& field : fields) {
-        used.push_back(shell::toUpper(field.name));
+        used.push_back(base::toUpper(field.name));
         taken.insert(used.back());
     }
     const StringList& names = plan.layout == Layout::MatrixPar ? data.strPar : data.strLoc;
@@ -99,10 +99,10 @@ TablePlan planTable(const ExportTable& target, const ExportSelection& data, bool
             column = funFieldName(dBase, name, used, static_cast<int>(plan.columns.size()));
         } else {
             column = name;
-            for (int n = 2; taken.count(shell::toUpper(column)) != 0; ++n)
+            for (int n = 2; taken.count(base::toUpper(column)) != 0; ++n)
                 column = name + "_" + std::to_string(n);
         }
-        used.push_back(shell::toUpper(column));
+        used.push_back(base::toUpper(column));
         taken.insert(used.back());
         plan.columns.push_back(column);
         fields.push_back({std::move(column), db::FieldType::Single, 0});
@@ -239,8 +239,8 @@ void replaceInDatabaseFile(db::Engine& engine, const ExportTable& target, bool e
 // The table file of a dBase folder that a table name stands for.
 bool isTableFileOf(const fs::directory_entry& entry, const std::string& stem) {
     std::error_code ec;
-    return entry.is_regular_file(ec) && shell::iequals(entry.path().extension().string(), ".dbf") &&
-           shell::iequals(entry.path().stem().string(), stem);
+    return entry.is_regular_file(ec) && base::iequals(entry.path().extension().string(), ".dbf") &&
+           base::iequals(entry.path().stem().string(), stem);
 }
 
 std::vector<fs::path> tableFiles(const fs::path& folder, const std::string& stem) {
@@ -271,7 +271,7 @@ void replaceInDbaseFolder(db::Engine& engine, const ExportTable& target, const T
     fs::path made;
     std::error_code ec;
     for (fs::directory_iterator it(scratch.path(), ec), end; !ec && it != end; it.increment(ec))
-        if (shell::iequals(it->path().extension().string(), ".dbf")) made = it->path();
+        if (base::iequals(it->path().extension().string(), ".dbf")) made = it->path();
     if (made.empty())
         throw std::runtime_error("The table '" + target.table + "' was not made in '" +
                                  folder.string() + "'");
@@ -291,7 +291,7 @@ void replaceInDbaseFolder(db::Engine& engine, const ExportTable& target, const T
 
 KydError writeExportTable(const ExportTable& target, const ExportSelection& data,
                           std::string& strLastError, db::Engine& engine) {
-    const bool dBase = shell::toUpper(target.connect).find("DBASE") != std::string::npos;
+    const bool dBase = base::toUpper(target.connect).find("DBASE") != std::string::npos;
     const fs::path replaced =
         !dBase                    ? fs::path(target.database)
         : !target.dbfFile.empty() ? fs::path(target.dbfFile)

@@ -9,13 +9,13 @@
 
 #include "platform/messages/MessageService.h"
 #include "platform/text/Cp1252.h"
+#include "viewer/base/IniAccess.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/dataset/TextFileLines.h"
 #include "viewer/plt/AnsiText.h"
 #include "viewer/plt/PltLibrary.h"
 #include "viewer/plt/TVOPLTDataSet.h"
 #include "viewer/plt/TvoError.h"
-#include "viewer/shell/IniAccess.h"
-#include "viewer/shell/Utilities.h"
 
 namespace kyd::dataset {
 
@@ -70,7 +70,7 @@ KydError clsKyd::guarded(const std::function<KydError()>& body) {
 }
 
 void clsKyd::strDBType(const std::string& value) {
-    const std::string type = shell::toUpper(trim(value));
+    const std::string type = base::toUpper(trim(value));
     if (type == "TABULAR" || type == "MATRIXPAR" || type == "MATRIXLOC") {
         m_strDBType = type;
         return;
@@ -158,7 +158,7 @@ std::string clsKyd::funTypeOfFile(const std::string& strFile) const {
     const std::size_t point = strFile.rfind('.');
     if (point == std::string::npos) return "???";
     std::string extension =
-        firstCharacters(shell::toLower(trim(std::string_view(strFile).substr(point + 1))), 3);
+        firstCharacters(base::toLower(trim(std::string_view(strFile).substr(point + 1))), 3);
     extension.append(3 - std::min<std::size_t>(3, characterCount(extension)), ' ');
     return extension;
 }
@@ -167,12 +167,12 @@ KydError clsKyd::funGetInfo(const std::string& strFileIn, std::string& strInfo) 
     return guarded([&]() -> KydError {
         const std::string strFile = strFileIn;
         const std::string type = funTypeOfFile(strFile);
-        if (!shell::FileExists(strFile)) return kydFileDoesNotExist;
+        if (!base::FileExists(strFile)) return kydFileDoesNotExist;
         if (type == "his" || type == "map") return getInfoPlt(strInfo);
         if (type == "fix") return getInfoFix(strFile, strInfo);
         if (type == "kyd") {
             strInfo = trim(
-                platform::text::textToUtf8(shell::GetIniString("General", "Info", "", strFile)));
+                platform::text::textToUtf8(base::GetIniString("General", "Info", "", strFile)));
             return kydOkay;
         }
         strInfo = strFile;

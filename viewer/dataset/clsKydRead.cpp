@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "viewer/base/Utilities.h"
 #include "viewer/dataset/DbfTable.h"
 #include "viewer/dataset/FixedFormatReader.h"
 #include "viewer/dataset/InterfaceFile.h"
@@ -11,7 +12,6 @@
 #include "viewer/dataset/clsKyd.h"
 #include "viewer/plt/PltLibrary.h"
 #include "viewer/plt/TVOPLTDataSet.h"
-#include "viewer/shell/Utilities.h"
 
 namespace kyd::dataset {
 
@@ -109,7 +109,7 @@ KydError clsKyd::getNames(const std::string& strFileIn, bool locations, StringLi
     return guarded([&]() -> KydError {
         const std::string strFile = strFileIn;
         const std::string type = funTypeOfFile(strFile);
-        if (!shell::FileExists(strFile)) return kydFileDoesNotExist;
+        if (!base::FileExists(strFile)) return kydFileDoesNotExist;
         std::vector<std::string> names;
         std::vector<std::string> descriptions;
         KydError code = kydOkay;
@@ -159,7 +159,7 @@ KydError clsKyd::funGetTim(const std::string& strFileIn, DoubleList& dblTim, boo
     return guarded([&]() -> KydError {
         const std::string strFile = strFileIn;
         const std::string type = funTypeOfFile(strFile);
-        if (!shell::FileExists(strFile)) return kydFileDoesNotExist;
+        if (!base::FileExists(strFile)) return kydFileDoesNotExist;
         std::vector<double> times;
         KydError code = kydOkay;
         TableReader reader(static_cast<float>(m_dblMisVal), m_dblTimDif);
@@ -191,7 +191,7 @@ KydError clsKyd::funGetVal(const std::string& strFileIn, const StringList& strPa
     return guarded([&]() -> KydError {
         const std::string strFile = strFileIn;
         const std::string type = funTypeOfFile(strFile);
-        if (!shell::FileExists(strFile)) return kydFileDoesNotExist;
+        if (!base::FileExists(strFile)) return kydFileDoesNotExist;
         const std::int32_t nLoc = lngIdxSLoc.count();
         const std::int32_t nPar = lngIdxSPar.count();
         const std::int32_t nTim = lngIdxSTim.count();

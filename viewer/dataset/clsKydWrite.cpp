@@ -7,6 +7,8 @@
 #include "platform/messages/MessageService.h"
 #include "platform/system/ProgramPaths.h"
 #include "platform/tabledb/TableDatabase.h"
+#include "viewer/base/IniAccess.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/dataset/CsvWriter.h"
 #include "viewer/dataset/DatasetHooks.h"
 #include "viewer/dataset/ExportData.h"
@@ -17,8 +19,6 @@
 #include "viewer/dataset/TableWriter.h"
 #include "viewer/dataset/clsKyd.h"
 #include "viewer/plt/PltHooks.h"
-#include "viewer/shell/IniAccess.h"
-#include "viewer/shell/Utilities.h"
 
 namespace kyd::dataset {
 
@@ -42,11 +42,11 @@ void showWarning(const std::string& text, int helpContext) {
     platform::showBox(request);
 }
 
-std::string decimalSeparatorSetting() { return shell::GetWinIniString("intl", "sDecimal", "."); }
+std::string decimalSeparatorSetting() { return base::GetWinIniString("intl", "sDecimal", "."); }
 
 bool endsWithIgnoringCase(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
-           shell::iequals(std::string_view(text).substr(text.size() - end.size()), end);
+           base::iequals(std::string_view(text).substr(text.size() - end.size()), end);
 }
 
 // A relative database that exists nowhere yet is made beside the interface
@@ -76,7 +76,7 @@ void showNotice(const std::string& text, platform::MsgIcon icon) {
 void reportNonFinite(const std::string& file, const ExportSelection& data) {
     const std::int64_t count = data.nonFiniteCount();
     if (count == 0) return;
-    showNotice(shell::funFormatMsg(translate("%1 values that are not numbers (NaN or infinite) "
+    showNotice(base::funFormatMsg(translate("%1 values that are not numbers (NaN or infinite) "
                                              "were written to '%2' as missing."),
                                    {std::to_string(count), file}),
                platform::MsgIcon::Information);
@@ -90,7 +90,7 @@ void reportRenamed(const std::string& file, const std::vector<std::string>& rena
     for (std::size_t i = 0; i < renamed.size() && i < kShown; ++i) list += "\n  " + renamed[i];
     if (renamed.size() > kShown)
         list += "\n  ... (" + std::to_string(renamed.size() - kShown) + " more)";
-    showNotice(shell::funFormatMsg(
+    showNotice(base::funFormatMsg(
                    translate("Warning: %1 names do not fit the 20 characters of '%2' and were "
                              "written shortened or with replaced characters:%3"),
                    {std::to_string(renamed.size()), file, list}),
@@ -115,7 +115,7 @@ KydError clsKyd::funWriteFile(const std::string& strFileIn, const std::string& s
                               std::int32_t intXAxis, const std::string& strTimestamp,
                               const std::vector<double>* dblTimDates) {
     return guarded([&]() -> KydError {
-        const std::string strFile = shell::funUnquote(strFileIn);
+        const std::string strFile = base::funUnquote(strFileIn);
         const std::string type = funTypeOfFile(strFile);
         const ExportSelection data{strPar,    strLoc,      lngLocIdx, strTim,
                                    sngValue,  m_dblMisVal, dblTimDates};
@@ -152,7 +152,7 @@ KydError clsKyd::funWriteFile(const std::string& strFileIn, const std::string& s
             if (code == kydOkay) reportNonFinite(strFile, data);
             return code;
         }
-        noteFailure("Cannot export to '" + strFile + "': files of type '" + shell::trim(type) +
+        noteFailure("Cannot export to '" + strFile + "': files of type '" + base::trim(type) +
                     "' are not written by this program");
         return kydUnknownFileType;
     });
@@ -208,9 +208,9 @@ KydError clsKyd::funWriteCSV(const std::string& strFile, const std::string& strI
 
 KydError clsKyd::funWriteDBF(const std::string& strFile, const ExportSelection& data) {
     ExportTable target;
-    target.database = shell::funPathOf(strFile);
+    target.database = base::funPathOf(strFile);
     if (target.database.back() != '/' && target.database.back() != '\\') target.database += '/';
-    target.table = shell::funFileNameOf(strFile);
+    target.table = base::funFileNameOf(strFile);
     if (endsWithIgnoringCase(target.table, ".dbf")) target.table.resize(target.table.size() - 4);
     target.connect = "dBase IV;";
     target.layout = m_strDBType;
@@ -230,8 +230,8 @@ KydError clsKyd::funWriteMDB(const ExportTable& targetIn, const ExportSelection&
 }
 
 KydError clsKyd::funWriteKyd(const std::string& strFile, const ExportSelection& data) {
-    if (!shell::FileExists(strFile)) {
-        showWarning(shell::funFormatMsg(translate("On export the Interface file '%1' serves as "
+    if (!base::FileExists(strFile)) {
+        showWarning(base::funFormatMsg(translate("On export the Interface file '%1' serves as "
                                                   "input and should exist!"),
                                         {strFile}),
                     kHelpInterfaceFile);
@@ -239,7 +239,7 @@ KydError clsKyd::funWriteKyd(const std::string& strFile, const ExportSelection& 
         return kydWriteError;
     }
     const InterfaceFile f = InterfaceFile::read(strFile);
-    const bool dBase = shell::toUpper(f.source).find("DBASE") != std::string::npos;
+    const bool dBase = base::toUpper(f.source).find("DBASE") != std::string::npos;
     auto field = [&](const std::string& name) {
         return name.empty() ? name : funFieldName(dBase, name, {}, std::nullopt);
     };

@@ -14,11 +14,11 @@
 #include <system_error>
 
 #include "platform/system/ProgramPaths.h"
-#include "viewer/shell/DebugLog.h"
-#include "viewer/shell/EndProgram.h"
-#include "viewer/shell/ProgramState.h"
+#include "viewer/base/DebugLog.h"
+#include "viewer/base/EndProgram.h"
+#include "viewer/base/ProgramState.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/shell/Reports.h"
-#include "viewer/shell/Utilities.h"
 #include "viewer/translation/clsDSSlng.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +27,8 @@ using kyd::platform::MsgIcon;
 using kyd::platform::MsgResult;
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 
 namespace {
 

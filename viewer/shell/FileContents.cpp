@@ -9,12 +9,12 @@
 
 #include "platform/messages/MessageService.h"
 #include "platform/runtime/Runtime.h"
+#include "viewer/base/DebugLog.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/plt/PltLibrary.h"
-#include "viewer/shell/DebugLog.h"
 #include "viewer/shell/KydInstance.h"
 #include "viewer/shell/NameSort.h"
 #include "viewer/shell/Reports.h"
-#include "viewer/shell/Utilities.h"
 #include "viewer/translation/clsDSSlng.h"
 
 namespace rt = kyd::platform::runtime;
@@ -23,6 +23,8 @@ using kyd::platform::MsgIcon;
 using kyd::translation::TranslateStr;
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 
 namespace {
 

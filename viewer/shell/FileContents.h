@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/shell/ProgramState.h"
+#include "viewer/base/ProgramState.h"
 
 namespace kyd::shell {
 
@@ -42,7 +42,7 @@ struct FileContents {
 // merges their parameters, locations and time steps. Problems are shown as
 // messages; a dimension that cannot be read keeps -1 for that file.
 // `afterDimension` runs after each dimension of each file (the window repaints).
-FileContents readFileContents(std::vector<FileRec>& files, const ContentsOptions& options,
+FileContents readFileContents(std::vector<base::FileRec>& files, const ContentsOptions& options,
                               const std::function<void()>& afterDimension = {});
 
 // The text of a time value in the list: the date format (or number format

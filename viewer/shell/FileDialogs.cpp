@@ -4,13 +4,15 @@
 #include <filesystem>
 #include <system_error>
 
-#include "viewer/shell/IniAccess.h"
-#include "viewer/shell/Utilities.h"
+#include "viewer/base/IniAccess.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/translation/clsDSSlng.h"
 
 namespace fs = std::filesystem;
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 
 const char* const kOpenFilterList =
     "Kyd Files (*.map,*.his,*.dbf,*.kyd)|*.map;*.his;*.dbf;*.kyd|"

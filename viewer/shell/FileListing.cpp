@@ -5,12 +5,14 @@
 #include <cstdio>
 
 #include "platform/runtime/Runtime.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/plt/PltLibrary.h"
 #include "viewer/plt/TvoError.h"
 #include "viewer/shell/KydInstance.h"
-#include "viewer/shell/Utilities.h"
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 
 namespace {
 

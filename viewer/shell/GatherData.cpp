@@ -3,20 +3,22 @@
 
 #include "platform/messages/MessageService.h"
 #include "platform/runtime/Runtime.h"
+#include "viewer/base/DebugLog.h"
+#include "viewer/base/ProgramState.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/plt/JulianTime.h"
 #include "viewer/plt/PltLibrary.h"
-#include "viewer/shell/DebugLog.h"
 #include "viewer/shell/FileContents.h"
 #include "viewer/shell/KydInstance.h"
-#include "viewer/shell/ProgramState.h"
 #include "viewer/shell/Reports.h"
-#include "viewer/shell/Utilities.h"
 #include "viewer/translation/clsDSSlng.h"
 
 using kyd::platform::MsgIcon;
 using kyd::translation::TranslateStr;
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 
 namespace {
 

@@ -1,9 +1,11 @@
 // The problem report dialog's remembered settings.
 #include "viewer/shell/ProblemReport.h"
 
-#include "viewer/shell/IniAccess.h"
+#include "viewer/base/IniAccess.h"
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 
 MailSettings readMailSettings(const std::string& settingsFile) {
     return {GetIniString("General", "MailServer", "", settingsFile),

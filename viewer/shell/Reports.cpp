@@ -1,8 +1,8 @@
 // Warning boxes and the standard error report.
 #include "viewer/shell/Reports.h"
 
-#include "viewer/shell/ProgramState.h"
-#include "viewer/shell/Utilities.h"
+#include "viewer/base/ProgramState.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/translation/clsDSSlng.h"
 
 using kyd::platform::MessageRequest;
@@ -11,6 +11,8 @@ using kyd::platform::MsgIcon;
 using kyd::platform::MsgResult;
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 
 const std::string& programHelpFile() { return programState().helpFile; }
 

@@ -6,13 +6,13 @@
 
 #include "platform/runtime/Runtime.h"
 #include "platform/system/ProgramPaths.h"
-#include "viewer/shell/DebugLog.h"
-#include "viewer/shell/EndProgram.h"
-#include "viewer/shell/IniAccess.h"
+#include "viewer/base/DebugLog.h"
+#include "viewer/base/EndProgram.h"
+#include "viewer/base/IniAccess.h"
+#include "viewer/base/ProgramState.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/shell/KydInstance.h"
-#include "viewer/shell/ProgramState.h"
 #include "viewer/shell/Reports.h"
-#include "viewer/shell/Utilities.h"
 #include "viewer/translation/clsDSSlng.h"
 
 using kyd::platform::MessageRequest;
@@ -20,6 +20,8 @@ using kyd::platform::MsgIcon;
 namespace rt = kyd::platform::runtime;
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 
 namespace {
 std::string flagText(bool flag) { return flag ? "True" : "False"; }

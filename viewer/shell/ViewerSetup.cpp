@@ -4,17 +4,17 @@
 #include "platform/messages/MessageService.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/system/ProgramPaths.h"
+#include "viewer/base/DebugLog.h"
+#include "viewer/base/ProgramState.h"
+#include "viewer/base/Session.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/dataset/DatasetHooks.h"
 #include "viewer/plt/PltHooks.h"
 #include "viewer/plt/PltLibrary.h"
 #include "viewer/plt/TvoError.h"
-#include "viewer/shell/DebugLog.h"
 #include "viewer/shell/Dispatch.h"
 #include "viewer/shell/KydInstance.h"
-#include "viewer/shell/ProgramState.h"
-#include "viewer/shell/Utilities.h"
 #include "viewer/shell/Reports.h"
-#include "viewer/shell/Session.h"
 #include "viewer/shell/ui/ExportCommand.h"
 #include "viewer/shell/ui/GraphCommand.h"
 #include "viewer/shell/ui/TableWizard.h"
@@ -25,6 +25,8 @@
 #include "viewer/translation/clsDSSlng.h"
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 
 namespace {
 

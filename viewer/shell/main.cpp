@@ -13,14 +13,14 @@
 #include "platform/messages/MessageService.h"
 #include "platform/qt/QtMessageService.h"
 #include "platform/runtime/LocaleInfo.h"
+#include "viewer/base/DebugLog.h"
+#include "viewer/base/EndProgram.h"
+#include "viewer/base/ProgramState.h"
+#include "viewer/base/Session.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/shell/CommandLine.h"
-#include "viewer/shell/DebugLog.h"
 #include "viewer/shell/Dispatch.h"
-#include "viewer/shell/EndProgram.h"
 #include "viewer/shell/FileListing.h"
-#include "viewer/shell/ProgramState.h"
-#include "viewer/shell/Session.h"
-#include "viewer/shell/Utilities.h"
 #include "viewer/shell/ViewerSetup.h"
 #include "viewer/shell/ui/HelpViewer.h"
 #include "viewer/shell/ui/frmDebug.h"
@@ -54,7 +54,7 @@ const char* const kUsage =
 
 bool startsWithNoCase(const std::string& text, const char* prefix) {
     std::string p = prefix;
-    return text.size() >= p.size() && kyd::shell::iequals(text.substr(0, p.size()), p);
+    return text.size() >= p.size() && kyd::base::iequals(text.substr(0, p.size()), p);
 }
 
 bool hasDisplay() {
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "--list") {
         std::setlocale(LC_ALL, "");
         kyd::platform::runtime::pinNumericLocale();
-        kyd::shell::setUnattended(true);
+        kyd::base::setUnattended(true);
         kyd::shell::installViewerParts();
         if (!kyd::shell::shellDispatch().initDataLibrary()) return 1;
         return kyd::shell::listFiles({args.begin() + 1, args.end()}, std::cout, std::cerr);
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(quietMessages);
     }
-    kyd::shell::setUnattended(unattended);
+    kyd::base::setUnattended(unattended);
 
     QApplication app(argc, argv);  // takes the locale from the environment
     kyd::platform::runtime::pinNumericLocale();
@@ -118,16 +118,16 @@ int main(int argc, char** argv) {
 
     kyd::shell::frmKyd_View window;
     kyd::shell::installViewerParts();
-    kyd::shell::setEndProgramWork([&window] { window.subWriteIniFile(); });
-    kyd::shell::setDebugWindowOpener([unattended] {
+    kyd::base::setEndProgramWork([&window] { window.subWriteIniFile(); });
+    kyd::base::setDebugWindowOpener([unattended] {
         kyd::shell::frmDebug* debug = kyd::shell::debugWindow(true);
-        kyd::shell::debugLog().onChanged = [debug](const std::string& text) {
+        kyd::base::debugLog().onChanged = [debug](const std::string& text) {
             debug->showLog(text);
         };
         if (!unattended) debug->show();
     });
 
     window.Form_Load(kyd::shell::joinArguments(args));
-    if (unattended) kyd::shell::subEndProgram();
+    if (unattended) kyd::base::subEndProgram();
     return app.exec();
 }

@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "platform/messages/MessageService.h"
-#include "viewer/shell/Utilities.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/translation/clsDSSlng.h"
 
 namespace kyd::translation {
@@ -51,17 +51,17 @@ void translateControl(QObject* control) {
         int position = tag.toInt(&ok);
         if (!ok) return;
         std::string text = lng.translationAt(position);
-        if (kyd::shell::trim(text).empty()) text = lng.keyAt(position);
+        if (kyd::base::trim(text).empty()) text = lng.keyAt(position);
         setCaption(control, QString::fromStdString(text));
         return;
     }
     std::string key = caption.toStdString();
-    std::string trimmed = kyd::shell::trim(key);
+    std::string trimmed = kyd::base::trim(key);
     if (trimmed.empty() || trimmed == "-") return;
     int position = lng.findKey(key);
     if (position < 0) return;
     std::string translation = lng.translationAt(position);
-    if (!kyd::shell::trim(translation).empty())
+    if (!kyd::base::trim(translation).empty())
         setCaption(control, QString::fromStdString(translation));
     control->setProperty(kTag, position);
 }

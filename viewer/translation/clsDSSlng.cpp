@@ -14,9 +14,9 @@
 
 #include "platform/messages/MessageService.h"
 #include "platform/runtime/Runtime.h"
-#include "viewer/shell/EndProgram.h"
-#include "viewer/shell/ProgramState.h"
-#include "viewer/shell/Utilities.h"
+#include "viewer/base/EndProgram.h"
+#include "viewer/base/ProgramState.h"
+#include "viewer/base/Utilities.h"
 
 namespace fs = std::filesystem;
 using kyd::platform::MsgButtons;
@@ -60,7 +60,7 @@ public:
             while (pos_ < text_.size() && text_[pos_] != ',' && text_[pos_] != '\n' &&
                    text_[pos_] != '\r')
                 ++pos_;
-            value = kyd::shell::trim(std::string_view(text_).substr(start, pos_ - start));
+            value = kyd::base::trim(std::string_view(text_).substr(start, pos_ - start));
         }
         skipDelimiter();
         return value;
@@ -100,14 +100,14 @@ private:
 };
 
 bool toFlag(const std::string& text) {
-    std::string t = kyd::shell::toUpper(kyd::shell::trim(text));
+    std::string t = kyd::base::toUpper(kyd::base::trim(text));
     if (t == "TRUE" || t == "#TRUE#") return true;
     if (t == "FALSE" || t == "#FALSE#" || t.empty()) return false;
     return kyd::platform::runtime::val(t) != 0;
 }
 
 bool isNumeric(const std::string& text) {
-    std::string t = kyd::shell::trim(text);
+    std::string t = kyd::base::trim(text);
     if (t.empty()) return false;
     char* end = nullptr;
     std::strtod(t.c_str(), &end);
@@ -115,7 +115,7 @@ bool isNumeric(const std::string& text) {
 }
 
 void exclamation(const std::string& text) {
-    kyd::platform::showMessage(text, kyd::shell::programName(), MsgIcon::Exclamation);
+    kyd::platform::showMessage(text, kyd::base::programName(), MsgIcon::Exclamation);
 }
 
 // The user answered Abort to a read error.
@@ -131,14 +131,14 @@ std::string readField(FieldReader& reader, int itemNumber, bool& ignoring) {
             return reader.field();
         } catch (const ReadError& e) {
             if (ignoring) return {};
-            std::string text = "Error " + kyd::shell::strNumber(static_cast<long long>(e.number)) +
+            std::string text = "Error " + kyd::base::strNumber(static_cast<long long>(e.number)) +
                                " ( " + e.description + ") reading item " +
-                               kyd::shell::strNumber(static_cast<long long>(itemNumber)) +
-                               " in LoadLanguage.\nSource: " + kyd::shell::programName();
+                               kyd::base::strNumber(static_cast<long long>(itemNumber)) +
+                               " in LoadLanguage.\nSource: " + kyd::base::programName();
             MsgResult answer = kyd::platform::showMessage(
-                text, kyd::shell::programName(), MsgIcon::Question, MsgButtons::AbortRetryIgnore);
+                text, kyd::base::programName(), MsgIcon::Question, MsgButtons::AbortRetryIgnore);
             if (answer == MsgResult::Abort) {
-                kyd::shell::subEndProgram();
+                kyd::base::subEndProgram();
                 throw LoadAborted{};
             }
             if (answer == MsgResult::Ignore) {
@@ -278,7 +278,7 @@ bool clsDSSlng::loadContent(const std::string& content) {
             if (i == 0) key = text;
             if (i == requested) translation = text;
         }
-        if (kyd::shell::toLower(key) == "&language") continue;
+        if (kyd::base::toLower(key) == "&language") continue;
         table_.push_back(translation);
         list_->add(key, static_cast<int>(table_.size()));
     }
@@ -326,11 +326,11 @@ std::string clsDSSlng::keyAt(int position) const {
 }
 
 std::string clsDSSlng::TranslateStr(const std::string& text) const {
-    if (!loaded_ || kyd::shell::trim(text).empty() || isNumeric(text)) return text;
+    if (!loaded_ || kyd::base::trim(text).empty() || isNumeric(text)) return text;
     int position = findKey(text);
     if (position < 0) return text;
     std::string translation = translationAt(position);
-    if (kyd::shell::trim(translation).empty()) return keyAt(position);
+    if (kyd::base::trim(translation).empty()) return keyAt(position);
     return translation;
 }
 

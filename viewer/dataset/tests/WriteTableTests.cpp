@@ -8,8 +8,8 @@
 
 #include "TableTestSupport.h"
 #include "WriteTestSupport.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/dataset/ExportFieldNames.h"
-#include "viewer/shell/Utilities.h"
 
 namespace kyd::dataset::test {
 namespace {
@@ -168,7 +168,7 @@ TEST_F(WriteTableTest, DbaseColumnNames) {
             fieldNames(tableDef(folder_.string(), "dBase IV;", "cols"));
         ASSERT_EQ(got.size(), expected.size());
         for (std::size_t i = 0; i < got.size(); ++i)
-            EXPECT_TRUE(shell::iequals(got[i], expected[i])) << got[i];
+            EXPECT_TRUE(base::iequals(got[i], expected[i])) << got[i];
     }
     // Outside dBase the names stay; without a count no number is added.
     EXPECT_EQ(funFieldName(false, "1-Chlorophyll", {}, 0), "1-Chlorophyll");

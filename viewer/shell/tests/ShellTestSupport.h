@@ -10,12 +10,14 @@
 #include <string>
 
 #include "platform/messages/MessageService.h"
-#include "viewer/shell/EndProgram.h"
-#include "viewer/shell/ProgramState.h"
-#include "viewer/shell/Session.h"
+#include "viewer/base/EndProgram.h"
+#include "viewer/base/ProgramState.h"
+#include "viewer/base/Session.h"
 #include "viewer/translation/clsDSSlng.h"
 
 namespace kyd::shell::test {
+
+using namespace kyd::base;
 
 struct ProgramEnded {
     int status;

@@ -17,6 +17,7 @@
 #include "viewer/shell/ui/frmAbout.h"
 
 using namespace kyd::shell;
+using namespace kyd::base;
 using kyd::platform::MemoryStatus;
 using std::string;
 

@@ -4,10 +4,11 @@
 #include <filesystem>
 
 #include "ShellTestSupport.h"
+#include "viewer/base/DebugLog.h"
 #include "viewer/shell/CommandLine.h"
-#include "viewer/shell/DebugLog.h"
 
 using namespace kyd::shell;
+using namespace kyd::base;
 using kyd::shell::test::resetShell;
 
 TEST(CommandLine, OptionsOnlyThenFiles) {

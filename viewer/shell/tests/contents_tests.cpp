@@ -8,6 +8,7 @@
 #include "viewer/shell/ui/frmKyd_View.h"
 
 using namespace kyd::shell;
+using namespace kyd::base;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "viewer/shell/ui/frmExportOptions.h"
 
 using namespace kyd::shell;
+using namespace kyd::base;
 
 TEST(ExportOptions, TakesTheEntriesAndRejectsAPlainDateAsT0) {
     test::qtApp();

@@ -10,12 +10,14 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "viewer/base/IniAccess.h"
 #include "viewer/shell/FileDialogs.h"
-#include "viewer/shell/IniAccess.h"
 #include "viewer/shell/tests/ShellTestSupport.h"
 #include "viewer/shell/ui/OpenKyd.h"
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 namespace {
 
 TEST(FileDialogs, ConvertsClassicFiltersAndAddsUpperCasePatterns) {

@@ -12,6 +12,7 @@
 #include "viewer/shell/KydInstance.h"
 
 using namespace kyd::shell;
+using namespace kyd::base;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "viewer/shell/FileListing.h"
 
 using namespace kyd::shell;
+using namespace kyd::base;
 
 namespace {
 const std::filesystem::path kSamples =

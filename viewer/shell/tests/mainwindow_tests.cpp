@@ -9,13 +9,14 @@
 #include <filesystem>
 
 #include "ShellTestSupport.h"
-#include "viewer/shell/Dispatch.h"
-#include "viewer/shell/IniAccess.h"
-#include "viewer/shell/ViewerSetup.h"
+#include "viewer/base/IniAccess.h"
 #include "viewer/plt/PltLibrary.h"
+#include "viewer/shell/Dispatch.h"
+#include "viewer/shell/ViewerSetup.h"
 #include "viewer/shell/ui/frmKyd_View.h"
 
 using namespace kyd::shell;
+using namespace kyd::base;
 using kyd::shell::test::ProgramEnded;
 using kyd::shell::test::qtApp;
 using kyd::shell::test::resetShell;

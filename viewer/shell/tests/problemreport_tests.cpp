@@ -7,12 +7,13 @@
 #include <iterator>
 
 #include "ShellTestSupport.h"
-#include "viewer/shell/IniAccess.h"
+#include "viewer/base/IniAccess.h"
 #include "viewer/shell/ProblemReport.h"
 #include "viewer/shell/ui/frmProblemReport.h"
 #include "viewer/translation/LookupList.h"
 
 using namespace kyd::shell;
+using namespace kyd::base;
 using std::string;
 
 namespace {

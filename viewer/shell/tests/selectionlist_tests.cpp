@@ -8,6 +8,7 @@
 #include "viewer/shell/ui/SelectionList.h"
 
 using namespace kyd::shell;
+using namespace kyd::base;
 
 namespace {
 

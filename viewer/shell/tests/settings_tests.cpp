@@ -5,11 +5,12 @@
 #include <iterator>
 
 #include "ShellTestSupport.h"
-#include "viewer/shell/IniAccess.h"
+#include "viewer/base/IniAccess.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/shell/SettingsFile.h"
-#include "viewer/shell/Utilities.h"
 
 using namespace kyd::shell;
+using namespace kyd::base;
 using kyd::shell::test::resetShell;
 using kyd::shell::test::TempDir;
 

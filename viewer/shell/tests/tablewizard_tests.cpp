@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "platform/tabledb/TableDatabase.h"
+#include "viewer/base/IniAccess.h"
 #include "viewer/dataset/clsKyd.h"
 #include "viewer/shell/FileDialogs.h"
-#include "viewer/shell/IniAccess.h"
 #include "viewer/shell/tests/ShellTestSupport.h"
 #include "viewer/shell/ui/OpenKyd.h"
 #include "viewer/shell/ui/TableWizard.h"
@@ -16,6 +16,8 @@
 namespace db = kyd::platform::tabledb;
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 namespace {
 
 class FakeRecordset : public db::Recordset {

@@ -9,15 +9,15 @@
 #include <optional>
 
 #include "platform/messages/MessageService.h"
+#include "viewer/base/ProgramState.h"
+#include "viewer/base/Session.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/dataset/ExportProgressLine.h"
 #include "viewer/dataset/SlabReader.h"
 #include "viewer/dataset/ValueBlocks.h"
 #include "viewer/shell/FileDialogs.h"
 #include "viewer/shell/KydInstance.h"
-#include "viewer/shell/ProgramState.h"
 #include "viewer/shell/Reports.h"
-#include "viewer/shell/Session.h"
-#include "viewer/shell/Utilities.h"
 #include "viewer/shell/ui/OpenKyd.h"
 #include "viewer/shell/ui/frmKyd_View.h"
 #include "viewer/translation/clsDSSlng.h"
@@ -26,6 +26,8 @@ using kyd::platform::MsgIcon;
 using kyd::translation::TranslateStr;
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include "platform/messages/MessageService.h"
 #include "platform/system/ProgramPaths.h"
 #include "prism/PrismInterface.h"
-#include "viewer/shell/DebugLog.h"
-#include "viewer/shell/EndProgram.h"
+#include "viewer/base/DebugLog.h"
+#include "viewer/base/EndProgram.h"
+#include "viewer/base/ProgramState.h"
+#include "viewer/base/Session.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/shell/GatherData.h"
 #include "viewer/shell/GraphChoice.h"
 #include "viewer/shell/KydInstance.h"
-#include "viewer/shell/ProgramState.h"
 #include "viewer/shell/Reports.h"
-#include "viewer/shell/Session.h"
-#include "viewer/shell/Utilities.h"
 #include "viewer/shell/ui/ExportCommand.h"
 #include "viewer/shell/ui/frmKyd_View.h"
 #include "viewer/translation/clsDSSlng.h"
@@ -33,6 +33,8 @@ using kyd::platform::MsgResult;
 using kyd::translation::TranslateStr;
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 
 namespace {
 

@@ -5,10 +5,12 @@
 #include <QUrl>
 #include <filesystem>
 
+#include "viewer/base/Utilities.h"
 #include "viewer/shell/Reports.h"
-#include "viewer/shell/Utilities.h"
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 
 std::string helpHtmlFile(const std::string& helpFile) {
     if (trim(helpFile).empty()) return {};

@@ -7,10 +7,12 @@
 #include <QStringList>
 
 #include "platform/messages/MessageService.h"
-#include "viewer/shell/EndProgram.h"
-#include "viewer/shell/ProgramState.h"
+#include "viewer/base/EndProgram.h"
+#include "viewer/base/ProgramState.h"
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 
 namespace {
 

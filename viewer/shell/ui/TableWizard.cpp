@@ -7,9 +7,9 @@
 
 #include "platform/messages/MessageService.h"
 #include "platform/tabledb/TableDatabase.h"
+#include "viewer/base/ProgramState.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/shell/FileDialogs.h"
-#include "viewer/shell/ProgramState.h"
-#include "viewer/shell/Utilities.h"
 #include "viewer/shell/ui/OpenKyd.h"
 #include "viewer/shell/ui/frmListSelection.h"
 #include "viewer/translation/clsDSSlng.h"
@@ -19,6 +19,8 @@ using kyd::platform::MsgIcon;
 using kyd::translation::TranslateStr;
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 
 namespace {
 

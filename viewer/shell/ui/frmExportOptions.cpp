@@ -7,15 +7,17 @@
 
 #include "platform/messages/MessageService.h"
 #include "platform/runtime/Runtime.h"
+#include "viewer/base/ProgramState.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/shell/KydInstance.h"
-#include "viewer/shell/ProgramState.h"
-#include "viewer/shell/Utilities.h"
 #include "viewer/shell/ui/HelpViewer.h"
 #include "viewer/translation/clsDSSlng.h"
 
 namespace rt = kyd::platform::runtime;
 
 namespace kyd::shell {
+
+using namespace kyd::base;
 
 namespace {
 // Separator items: the separator and its text in the list.

@@ -1,62 +1,37 @@
-// The main window: controls, menus, layout, start-up and the file commands.
+// The main window: its controls and menus, their events, and the layout.
 #include "viewer/shell/ui/frmKyd_View.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QScreen>
-#include <QThread>
 #include <QUrl>
 #include <algorithm>
-#include <filesystem>
 #include <system_error>
 
-#include "platform/runtime/Runtime.h"
-#include "platform/system/ProgramPaths.h"
+#include "viewer/base/DebugLog.h"
+#include "viewer/base/EndProgram.h"
+#include "viewer/base/ProgramState.h"
 #include "viewer/shell/AboutInfo.h"
-#include "viewer/shell/CommandLine.h"
-#include "viewer/shell/DebugLog.h"
 #include "viewer/shell/Dispatch.h"
-#include "viewer/shell/EndProgram.h"
-#include "viewer/shell/FileContents.h"
-#include "viewer/shell/IniAccess.h"
-#include "viewer/shell/Layout.h"
-#include "viewer/shell/ProgramState.h"
-#include "viewer/shell/Reports.h"
-#include "viewer/shell/Session.h"
-#include "viewer/shell/Utilities.h"
 #include "viewer/shell/FileDialogs.h"
-#include "viewer/shell/ui/HelpViewer.h"
-#include "viewer/shell/ui/OpenKyd.h"
-#include "viewer/shell/ui/frmDebug.h"
-#include "viewer/shell/ui/frmProblemReport.h"
-#include "viewer/translation/FormTranslation.h"
-#include "viewer/translation/ToolkitTranslation.h"
+#include "viewer/shell/Layout.h"
+#include "viewer/shell/Reports.h"
 #include "viewer/translation/clsDSSlng.h"
 
-namespace fs = std::filesystem;
-using kyd::platform::MsgButtons;
 using kyd::platform::MsgIcon;
-using kyd::platform::MsgResult;
-using kyd::translation::languageClass;
 using kyd::translation::TranslateStr;
-
 namespace kyd::shell {
+
+using namespace kyd::base;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& q) { return q.toStdString(); }
-
-std::string flagText(bool flag) { return flag ? "True" : "False"; }
 
 // Twips per inch
 constexpr double kTwips = 1440.0;
@@ -67,29 +42,6 @@ void notAvailable(const std::string& command) {
     std::erase(name, '&');  // a menu caption's access key is no part of the name
     showTranslated("%1 is not available in this version.", {name}, MsgIcon::Information);
 }
-
-// Files of which nothing could be read (no row of any list comes from them)
-// did not load: they leave the file list and the index tables.
-void dropUnreadFiles(std::vector<FileRec>& files, IndexTables& tables) {
-    auto unread = [](const std::vector<std::vector<std::int32_t>>& table, std::size_t f) {
-        return f >= table.size() ||
-               std::all_of(table[f].begin(), table[f].end(), [](std::int32_t i) { return i < 0; });
-    };
-    for (std::size_t f = files.size(); f-- > 0;) {
-        if (!unread(tables.parameters, f) || !unread(tables.locations, f) ||
-            !unread(tables.times, f))
-            continue;
-        files.erase(files.begin() + static_cast<std::ptrdiff_t>(f));
-        for (auto* table : {&tables.parameters, &tables.locations, &tables.times})
-            if (f < table->size()) table->erase(table->begin() + static_cast<std::ptrdiff_t>(f));
-    }
-}
-
-class OverrideCursor {
-public:
-    OverrideCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~OverrideCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -105,12 +57,15 @@ frmKyd_View::frmKyd_View(QWidget* parent) : QMainWindow(parent) {
 // Tab runs down each column of the lists (caption buttons, then the list),
 // then to the commands below them.
 void frmKyd_View::setTabOrders() {
-    const std::vector<QWidget*> chain = {
-        txtFilename,          cmd3dFindFile,         cmd3dAllParameters,    cmd3dNonParameters,
-        lstParametersSorted,  lstParametersNotSorted, cmd3dAllLocations,    cmd3dNonLocations,
-        lstLocationsSorted,   lstLocationsNotSorted, cboLocations,          cmd3dAllTimesteps,
-        cmd3dNonTimesteps,    lstTimeSteps,          chkXYchart,            cmd3dGraph,
-        cmd3dExport,          cmd3dExit};
+    const std::vector<QWidget*> chain = {txtFilename,         cmd3dFindFile,
+                                         cmd3dAllParameters,  cmd3dNonParameters,
+                                         lstParametersSorted, lstParametersNotSorted,
+                                         cmd3dAllLocations,   cmd3dNonLocations,
+                                         lstLocationsSorted,  lstLocationsNotSorted,
+                                         cboLocations,        cmd3dAllTimesteps,
+                                         cmd3dNonTimesteps,   lstTimeSteps,
+                                         chkXYchart,          cmd3dGraph,
+                                         cmd3dExport,         cmd3dExit};
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 
@@ -182,9 +137,9 @@ void frmKyd_View::createControls() {
     cmd3dExport = button(client, "cmd3dExport", "Export data");
     cmd3dExit = button(client, "cmd3dExit", "E&xit");
 
-    for (QWidget* w : {static_cast<QWidget*>(pnl3dFileSelector),
-                       static_cast<QWidget*>(pnl3dContentsSelector),
-                       static_cast<QWidget*>(txtFilename)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(pnl3dFileSelector), static_cast<QWidget*>(pnl3dContentsSelector),
+          static_cast<QWidget*>(txtFilename)}) {
         w->setAcceptDrops(true);
         w->installEventFilter(this);
     }
@@ -291,8 +246,10 @@ void frmKyd_View::connectEvents() {
         connect(l, &SelectionList::doubleClicked2, this, [this] {
             subUpdateButtons();
             if (cmd3dGraph->isEnabled()) {
-                if (shellDispatch().graph) shellDispatch().graph(*this, true);
-                else notAvailable("&Graph");
+                if (shellDispatch().graph)
+                    shellDispatch().graph(*this, true);
+                else
+                    notAvailable("&Graph");
             }
         });
     }
@@ -302,709 +259,19 @@ void frmKyd_View::connectEvents() {
     connect(cboLocations, &QComboBox::activated, this,
             [this](int index) { longitudinalSelection(cboLocations->itemText(index)); });
     connect(cmd3dGraph, &QPushButton::clicked, this, [this] {
-        if (shellDispatch().graph) shellDispatch().graph(*this, true);
-        else notAvailable("&Graph");
+        if (shellDispatch().graph)
+            shellDispatch().graph(*this, true);
+        else
+            notAvailable("&Graph");
     });
     connect(cmd3dExport, &QPushButton::clicked, this, [this] {
-        if (shellDispatch().exportSelection) shellDispatch().exportSelection(*this);
-        else notAvailable("Export data");
+        if (shellDispatch().exportSelection)
+            shellDispatch().exportSelection(*this);
+        else
+            notAvailable("Export data");
     });
     connect(cmd3dExit, &QPushButton::clicked, this, [] { subEndProgram(); });
     connect(cmd3dFindFile, &QPushButton::clicked, this, [this] { openFileDialog(false); });
-}
-
-// ---------------------------------------------------------------- start-up
-
-void frmKyd_View::Form_Load(const std::string& commandLine) {
-    ProgramState& state = programState();
-    // Runs one start-up step with the start-up error reports: Abort ends at
-    // once, Retry repeats the step, Ignore goes on with the next one.
-    auto step = [this](const std::function<void()>& work) {
-        for (;;) {
-            MsgResult answer;
-            try {
-                work();
-                return;
-            } catch (const fs::filesystem_error& e) {
-                if (e.code() == std::errc::no_such_file_or_directory) {
-                    answer = showTranslated("Kyd_View not properly installed: directory missing.",
-                                            {}, MsgIcon::Critical, MsgButtons::AbortRetryIgnore);
-                } else {
-                    answer = standardErrorReport({e.code().value(), e.what(), programName()},
-                                                 "Load Kyd_View", 9999, MsgIcon::Critical);
-                }
-            } catch (const std::exception& e) {
-                answer = standardErrorReport({1, e.what(), programName()}, "Load Kyd_View", 9999,
-                                             MsgIcon::Critical);
-            }
-            if (answer == MsgResult::Abort) {
-                endProgramNow();
-                return;
-            }
-            if (answer == MsgResult::Ignore) return;
-        }
-    };
-
-    // 1
-    state.loading = true;
-    state.debugOn = false;
-    state.useViewerTemplates = true;
-    state.numericLocationIds = false;
-    state.directAction.clear();
-    state.exportTarget.clear();
-    // 2
-    step([&] {
-        const std::string dir = kyd::platform::programDirectory();
-        state.chartIniFile = dir + "/Templates/RuRuvevi.ini";
-        state.chartHelpFile.clear();
-        state.settingsFile = kyd::platform::writableProgramFile("Kyd_View.ini");
-        seedSettingsFile(state.settingsFile);
-        state.helpFile = dir + "/Kyd_View.hlp";
-    });
-    // 3
-    currentParameters = lstParametersNotSorted;
-    currentLocations = lstLocationsNotSorted;
-    lstParametersSorted->hide();
-    lstLocationsSorted->hide();
-    // 4
-    setWindowTitle(q(programName() + "  " + std::to_string(KYD_VERSION_MAJOR) + "." +
-                     kyd::platform::runtime::formatNumber(KYD_VERSION_MINOR, "00")));
-    // 5
-    if (!isUnattended()) {
-        show();
-        repaint();
-        QCoreApplication::processEvents();
-        QThread::msleep(50);
-    }
-    // 6
-    step([&] { subParseCommandline(commandLine, true); });
-    if (endRequested()) return;
-    // 7
-    bool fatal = false;
-    step([&] { subReadIniFile(); });
-    step([&] { subChangeLanguage(true); });
-    step([&] {
-        WindowSettings settings = subReadIniFilePart2(fatal);
-        if (!fatal) applyWindowSettings(settings);
-    });
-    if (fatal) {
-        subEndProgram();
-        return;
-    }
-    // 8, 9: the history/map library
-    if (shellDispatch().initDataLibrary && !shellDispatch().initDataLibrary()) {
-        endProgramNow();
-        return;
-    }
-    // 10: only the old 16-bit-list systems limit the length of a list
-    state.maxListLength = isOlderWindowsFamily(funOSVersionText()) ? 32000 : 2147483647;
-    // 11
-    state.loading = false;
-    startUpDone = true;
-    arrange();
-    subUpdateButtons();  // nothing is selected yet: the commands wait for a selection
-    // 12
-    bool hasFiles = false;
-    step([&] { hasFiles = subParseCommandline(commandLine, false); });
-    if (endRequested()) return;
-    if (hasFiles) {
-        step([&] { subProcessFiles(); });
-        if (endRequested()) return;
-        step([&] { subDirectAction(); });
-        if (endRequested()) return;
-    }
-    // 13
-    if (!isUnattended()) show();
-}
-
-void frmKyd_View::applyWindowSettings(const WindowSettings& ws) {
-    ProgramState& state = programState();
-    cmd3dGraph->setVisible(ws.showGraph);
-    cmd3dFindFile->setVisible(ws.showFindFile);
-    txtFilename->setVisible(ws.showFindFile);
-    mnuFile[1]->setVisible(ws.showFindFile);
-    mnuFile[3]->setVisible(ws.showFindFile);
-    cmd3dExport->setVisible(ws.showExport);
-    if (mnuFile[3]->isVisible()) mnuFile[3]->setVisible(ws.showExport);
-
-    placement = ws.placement;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect sg = screen->geometry();
-        if (ws.placement.state == 0) {
-            int left = static_cast<int>(ws.placement.leftPercent / 100.0 * sg.width());
-            int top = static_cast<int>(ws.placement.topPercent / 100.0 * sg.height());
-            int width = static_cast<int>(ws.placement.widthPercent / 100.0 * sg.width());
-            int height = static_cast<int>(ws.placement.heightPercent / 100.0 * sg.height());
-            resize(std::max(width, 1), std::max(height, 1));
-            move(left + sg.left(), top + sg.top());
-        }
-    }
-    if (ws.placement.state == 1) setWindowState(Qt::WindowMinimized);
-    else if (ws.placement.state == 2) setWindowState(Qt::WindowMaximized);
-
-    bool profile = state.longitudinalProfileConfigured();
-    cboLocations->setVisible(profile);
-    chkXYchart->setVisible(profile);
-    mnuOptions[11]->setEnabled(profile);
-    mnuOptions[12]->setEnabled(profile);
-
-    mnuOptions[5]->setChecked(ws.parameterSort);
-    chooseParameterTwin();
-    mnuOptions[6]->setChecked(ws.useParameterDescriptions);
-    mnuOptions[10]->setChecked(state.timeNonEquiWarning);
-    mnuOptions[11]->setChecked(state.longAddToSelection);
-    mnuOptions[12]->setChecked(state.numericSort);
-    mnuOptions[7]->setChecked(ws.locationSort);
-    chooseLocationTwin();
-    mnuOptions[12]->setEnabled(mnuOptions[7]->isChecked() && mnuOptions[11]->isEnabled());
-    mnuOptions[8]->setChecked(ws.useLocationDescriptions);
-
-    QFont font(q(ws.fontName));
-    font.setPointSize(ws.fontSize);
-    for (SelectionList* l : {lstParametersSorted, lstParametersNotSorted, lstLocationsSorted,
-                             lstLocationsNotSorted, lstTimeSteps})
-        l->setFont(font);
-}
-
-void frmKyd_View::chooseParameterTwin() {
-    bool sorted = mnuOptions[5]->isChecked();
-    currentParameters = sorted ? lstParametersSorted : lstParametersNotSorted;
-    lstParametersSorted->setVisible(sorted);
-    lstParametersNotSorted->setVisible(!sorted);
-}
-
-void frmKyd_View::chooseLocationTwin() {
-    bool sorted = mnuOptions[7]->isChecked();
-    bool useSortedTwin = sorted && !programState().numericSort;
-    currentLocations = useSortedTwin ? lstLocationsSorted : lstLocationsNotSorted;
-    lstLocationsSorted->setVisible(useSortedTwin);
-    lstLocationsNotSorted->setVisible(!useSortedTwin);
-}
-
-// ---------------------------------------------------------------- files
-
-void frmKyd_View::subProcessFiles() {
-    ProgramState& state = programState();
-    OverrideCursor hourglass;
-    debugPrint("subProcessFiles");
-    if (!state.filesEverFilled) {
-        showWarning("No datafile specified.");
-        return;
-    }
-    for (size_t i = 0; i < state.files.size();) {
-        std::string path = funFullPathName(state.files[i].FileName);
-        state.files[i].FileName = path;
-        if (FileExists(path)) {
-            ++i;
-            continue;
-        }
-        showWarning("Datafile '%1' not found.", {path});
-        ++state.inputProblems;
-        state.files[i] = state.files.back();
-        state.files.pop_back();
-    }
-    if (state.files.empty()) {
-        showWarning("No valid datafile specified.");
-        clearContents();  // no file is loaded: nothing of an earlier one stays on screen
-        return;
-    }
-    for (FileRec& rec : state.files) {
-        std::string type = shellDispatch().fileType ? shellDispatch().fileType(rec.FileName) : "";
-        if (type != "mdb") continue;
-        for (;;) {
-            std::string kyd = shellDispatch().createInterfaceFile
-                                  ? shellDispatch().createInterfaceFile(*this, rec.FileName)
-                                  : std::string();
-            if (!kyd.empty()) {
-                rec.FileName = funUnquote(kyd);
-                break;
-            }
-            MsgResult answer = showTranslated(
-                "No interface file specified for %1. Do you want to abort the program?",
-                {rec.FileName}, MsgIcon::Critical, MsgButtons::YesNo, 1);
-            if (answer == MsgResult::Yes) {
-                subEndProgram();
-                return;
-            }
-            return;
-        }
-    }
-    if (shellDispatch().loadFileContents) shellDispatch().loadFileContents(*this);
-    // The file box names the files that loaded.
-    fileNameText.clear();
-    for (const FileRec& rec : state.files) fileNameText += funQuoteIfNeeded(rec.FileName) + " ";
-    if (state.files.empty()) {
-        clearContents();
-        return;
-    }
-    subListCaptions();
-
-    std::string info;
-    int code = shellDispatch().fileInfo
-                   ? shellDispatch().fileInfo(funShortPathName(state.files[0].FileName), info)
-                   : -1;
-    txtFilename->setText(q(fileNameText));
-    updateFileLabel(info, code == 0);
-    subUpdateButtons();
-}
-
-void frmKyd_View::clearContents() {
-    for (SelectionList* list : {lstParametersSorted, lstParametersNotSorted, lstLocationsSorted,
-                                lstLocationsNotSorted, lstTimeSteps})
-        list->names()->clear();
-    cboLocations->clear();
-    cboLocations->addItem(QString());
-    indexTables() = IndexTables{};
-    fileNameText.clear();
-    txtFilename->clear();
-    lbl3dFileSelector->clear();
-    subListCaptions();
-    subUpdateButtons();
-}
-
-void frmKyd_View::GetKydFileContents() {
-    ProgramState& state = programState();
-    for (;;) {
-        try {
-            currentParameters->names()->clear();
-            currentLocations->names()->clear();
-            lstTimeSteps->names()->clear();
-            cboLocations->clear();
-            cboLocations->addItem(QString());
-            ContentsOptions options;
-            options.useParameterDescriptions = mnuOptions[6]->isChecked();
-            options.useLocationDescriptions = mnuOptions[8]->isChecked();
-            options.locationsSorted = mnuOptions[7]->isChecked();
-            FileContents contents = readFileContents(state.files, options, [this] {
-                if (isUnattended()) return;
-                repaint();
-                QCoreApplication::processEvents();
-                QThread::msleep(10);
-            });
-            auto rowsOf = [](const std::vector<std::string>& names) {
-                std::vector<std::pair<QString, int>> items;
-                items.reserve(names.size());
-                for (size_t i = 0; i < names.size(); ++i)
-                    items.emplace_back(q(names[i]), static_cast<int>(i + 1));
-                return items;
-            };
-            currentParameters->names()->setItems(rowsOf(contents.parameters));
-            currentLocations->names()->setItems(rowsOf(contents.locations));
-            lstTimeSteps->names()->setItems(rowsOf(contents.timeTexts));
-            for (const std::string& key : contents.comboKeys) cboLocations->addItem(q(key));
-            dropUnreadFiles(state.files, contents.tables);
-            indexTables() = std::move(contents.tables);
-
-            for (SelectionList* list : {currentParameters, currentLocations})
-                if (ListCount(list) > 0)
-                    list->selectionModel()->setCurrentIndex(list->names()->index(0),
-                                                            QItemSelectionModel::NoUpdate);
-            if (ListCount(lstTimeSteps) > 0) {
-                if (state.listBoxCount < 3) {
-                    ListSelectRange(lstTimeSteps, true, -1, -1);
-                    subUpdateButtons();
-                } else {
-                    lstTimeSteps->selectionModel()->setCurrentIndex(
-                        lstTimeSteps->names()->index(0), QItemSelectionModel::NoUpdate);
-                }
-            }
-            return;
-        } catch (const std::exception& e) {
-            MsgResult answer = standardErrorReport({1, e.what(), programName()},
-                                                   "GetKydFileContents", 9800);
-            if (answer == MsgResult::Abort) {
-                subEndProgram();
-                return;
-            }
-            if (answer == MsgResult::Ignore) return;
-        }
-    }
-}
-
-void frmKyd_View::updateFileLabel(const std::string& info, bool infoOk) {
-    if (txtFilename->isVisibleTo(this))
-        lbl3dFileSelector->setText(infoOk ? q(info) : QString());
-    else
-        lbl3dFileSelector->setText(infoOk ? q(fileNameText + "\n" + info) : q(fileNameText));
-}
-
-void frmKyd_View::parseAndProcess(const std::string& text) {
-    if (subParseCommandline(text, false)) subProcessFiles();
-}
-
-void frmKyd_View::takeDroppedFiles(const QStringList& files) {
-    std::string text;
-    for (const QString& f : files) text += funQuoteIfNeeded(s(f)) + " ";
-    txtFilename->setText(q(text));
-    parseAndProcess(text);
-}
-
-void frmKyd_View::openFileDialog(bool add) {
-    // The proposed name comes from the first file item of the file-name box.
-    std::vector<std::string> items;
-    funSplit(s(txtFilename->text()), " ", true, items);
-    std::string first;
-    for (const std::string& item : items) {
-        std::string lower = toLower(item);
-        if (lower == "/l" || lower == "/m" || lower == "/lm" || lower == "/ml" ||
-            lower.rfind("/ali:", 0) == 0 || lower.rfind("/lnk:", 0) == 0)
-            continue;
-        first = item;
-        break;
-    }
-    std::string text;
-    if (add) {
-        std::string chosen =
-            OpenKyd(this, kOpenKydAdd, first.empty() ? std::string("*.his") : funPathOf(first) + "*.his");
-        if (chosen.empty()) return;
-        text = s(txtFilename->text()) + " " + chosen;
-    } else {
-        text = OpenKyd(this, kOpenKydOpen, first);
-        if (text.empty()) return;
-    }
-    txtFilename->setText(q(text));
-    parseAndProcess(text);
-}
-
-// ---------------------------------------------------------------- actions
-
-void frmKyd_View::subDirectAction() {
-    ProgramState& state = programState();
-    bool directEnd = GetIniBool("Options", "DirectEnd", false, state.settingsFile);
-    auto tickProfile = [&] {
-        if (state.longitudinalProfileConfigured()) chkXYchart->setCheckState(Qt::Checked);
-    };
-    if (state.directAction == "Export") {
-        tickProfile();
-        if (!isUnattended()) showMinimized();
-        directEnd = true;
-        subSelectAllParameters();
-        subSelectAllLocations();
-        subSelectAllTimesteps();
-        state.directActionRan = true;
-        if (shellDispatch().exportSelection)
-            state.directActionSucceeded = shellDispatch().exportSelection(*this);
-        else
-            notAvailable("Export data");
-    } else if (state.directAction == "Graph" || state.directAction == "ExportSome") {
-        tickProfile();
-        SelectionList* lists[3] = {currentParameters, currentLocations, lstTimeSteps};
-        const char* keys[3] = {"ListIndex1", "ListIndex2", "ListIndex3"};
-        int selectedLists = 0;
-        std::vector<std::string> unselected;
-        const char* listNames[3] = {"parameter", "location", "time step"};
-        for (int i = 0; i < 3; ++i) {
-            std::string value = GetIniString("Options", keys[i], "", state.settingsFile);
-            std::vector<std::int16_t> indices;
-            if (funSplitIndices(value, ",", indices) < 0) continue;
-            bool applied = false;
-            if (indices[0] == -1) {
-                ListSelectRange(lists[i], true, -1, -1);
-                applied = true;
-            } else {
-                for (std::int16_t index : indices)
-                    if (index >= 0 && index < ListCount(lists[i])) {
-                        ListSetSelected(lists[i], index, true);
-                        applied = true;
-                    }
-            }
-            if (applied) ++selectedLists;
-            else unselected.push_back(listNames[i]);
-        }
-        subUpdateButtons();
-        if (selectedLists < 3) {
-            std::string lists;
-            for (const std::string& name : unselected) lists += (lists.empty() ? "" : ", ") + name;
-            kyd::platform::showMessage(
-                funFormatMsg(TranslateStr("Nothing was done: the selection stored in the settings "
-                                          "file (Options, ListIndex1 to ListIndex3) selects no "
-                                          "item of the %1 list (%2)."),
-                             {lists, state.settingsFile}),
-                programName(), MsgIcon::Exclamation);
-        }
-        if (selectedLists == 3) {
-            state.directActionRan = true;
-            if (state.directAction == "Graph") {
-                if (shellDispatch().graph)
-                    state.directActionSucceeded = shellDispatch().graph(*this, false);
-                else
-                    notAvailable("&Graph");
-            } else {
-                if (shellDispatch().exportSelection)
-                    state.directActionSucceeded = shellDispatch().exportSelection(*this);
-                else
-                    notAvailable("Export data");
-            }
-        }
-    }
-    if (directEnd) subEndProgram();
-}
-
-void frmKyd_View::subWriteIniFile() {
-    ProgramState& state = programState();
-    const std::string& file = state.settingsFile;
-    std::error_code ec;
-    fs::path parent = fs::path(file).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
-
-    WriteIniString("General", "Language", strNumber(static_cast<long long>(state.languageIndex)),
-                   file);
-    int windowState = 0;
-    if (isUnattended()) windowState = placement.state;  // nobody moved the window
-    else if (isMinimized()) windowState = 1;
-    else if (isMaximized()) windowState = 2;
-    WriteIniString("Window", "State", std::to_string(windowState), file);
-    if (windowState == 0) {
-        double l = placement.leftPercent, t = placement.topPercent;
-        double w = placement.widthPercent, h = placement.heightPercent;
-        QScreen* screen = QGuiApplication::primaryScreen();
-        if (!isUnattended() && screen) {
-            QRect sg = screen->geometry();
-            QRect g = geometry();
-            QRect fg = frameGeometry();
-            l = 100.0 * (fg.left() - sg.left()) / sg.width();
-            t = 100.0 * (fg.top() - sg.top()) / sg.height();
-            w = 100.0 * g.width() / sg.width();
-            h = 100.0 * g.height() / sg.height();
-        }
-        using kyd::platform::runtime::formatNumber;
-        WriteIniString("Window", "Left", formatNumber(l, "0.0"), file);
-        WriteIniString("Window", "Width", formatNumber(w, "0.0"), file);
-        WriteIniString("Window", "Top", formatNumber(t, "0.0"), file);
-        WriteIniString("Window", "Height", formatNumber(h, "0.0"), file);
-    }
-    WriteIniString("Options", "TimeNonEquiWarning", flagText(state.timeNonEquiWarning), file);
-    WriteIniString("Options", "ParameterSort", flagText(mnuOptions[5]->isChecked()), file);
-    WriteIniString("Options", "UseParameterDescriptions", flagText(mnuOptions[6]->isChecked()),
-                   file);
-    WriteIniString("Options", "LocationSort", flagText(mnuOptions[7]->isChecked()), file);
-    WriteIniString("Options", "UseLocationDescriptions", flagText(mnuOptions[8]->isChecked()),
-                   file);
-    if (mnuOptions[11]->isEnabled())
-        WriteIniString("Options", "LongAddToSelection", flagText(state.longAddToSelection), file);
-    if (mnuOptions[12]->isEnabled())
-        WriteIniString("Options", "NumericSort", flagText(state.numericSort), file);
-}
-
-// ---------------------------------------------------------------- selection
-
-bool frmKyd_View::funAllListsSelected() const {
-    bool ready = ListHasSelection(currentParameters) && ListHasSelection(currentLocations);
-    if (programState().listBoxCount == 3) ready = ready && ListHasSelection(lstTimeSteps);
-    return ready;
-}
-
-void frmKyd_View::subUpdateButtons() {
-    bool ready = funAllListsSelected();
-    if (chkXYchart->isVisibleTo(this)) {
-        // A profile is drawn for one time step: with more selected it is off.
-        chkXYchart->setEnabled(ready);
-        if (!ready || ListSelCount(lstTimeSteps) > 1) chkXYchart->setCheckState(Qt::Unchecked);
-    }
-    cmd3dGraph->setEnabled(ready);
-    cmd3dExport->setEnabled(ready);
-    mnuFile[3]->setEnabled(ready);
-}
-
-void frmKyd_View::subListCaptions() {
-    auto caption = [](SelectionList* list, const char* word) {
-        return q(strNumber(static_cast<long long>(ListCount(list))) + " " + TranslateStr(word));
-    };
-    lblParameters->setText(caption(currentParameters, "Parameters"));
-    lblLocations->setText(caption(currentLocations, "Locations"));
-    lblTimesteps->setText(caption(lstTimeSteps, "Timesteps"));
-}
-
-void frmKyd_View::subSelectAllParameters() {
-    ListSelectRange(currentParameters, true, -1, -1);
-    subUpdateButtons();
-}
-
-void frmKyd_View::subSelectAllLocations() {
-    ListSelectRange(currentLocations, true, -1, -1);
-    subUpdateButtons();
-}
-
-void frmKyd_View::subSelectAllTimesteps() {
-    ListSelectRange(lstTimeSteps, true, -1, -1);
-    subUpdateButtons();
-}
-
-void frmKyd_View::longitudinalSelection(const QString& branch) {
-    std::string prefix = s(branch) + programState().separatorChar;
-    if (prefix.empty()) return;
-    SelectionList* list = currentLocations;
-    list->setUpdatesEnabled(false);
-    QString qprefix = q(prefix);
-    for (int i = 0; i < ListCount(list); ++i) {
-        if (ListItemText(list, i).startsWith(qprefix, Qt::CaseSensitive))
-            ListSetSelected(list, i, true);
-        else if (!programState().longAddToSelection)
-            ListSetSelected(list, i, false);
-    }
-    list->setUpdatesEnabled(true);
-    subUpdateButtons();
-}
-
-// ---------------------------------------------------------------- language
-
-void frmKyd_View::subChangeLanguage(bool startup) {
-    ProgramState& state = programState();
-    auto& lng = languageClass();
-    if (startup) {
-        std::string file = state.languageFile;
-        if (!FileExists(file)) file = kyd::platform::programDirectory() + "/" + funFileNameOf(file);
-        if (!FileExists(file)) {
-            mnuOptions[2]->setVisible(false);
-        } else {
-            mnuOptions[2]->setVisible(true);
-            lng.setFile(file);
-            lng.SetListBox(&lstLang);
-            lng.setIndex(state.languageIndex);
-            lng.Load();
-            int first = 0;
-            int shown = 0;
-            for (int i = 1; i <= lng.Count() && i <= 10; ++i) {
-                if (!trim(lng.Name(i)).empty() && lng.Active(i)) {
-                    mnuLanguage[i]->setVisible(true);
-                    mnuLanguage[i]->setText(q(lng.Name(i)));
-                    if (first == 0) first = i;
-                    ++shown;
-                } else {
-                    mnuLanguage[i]->setVisible(false);
-                }
-            }
-            if (shown >= 2) {
-                mnuLanguage[1]->setVisible(lng.Active(1));
-                if (!lng.Active(state.languageIndex)) state.languageIndex = first;
-                for (auto& [i, a] : mnuLanguage) a->setChecked(i == state.languageIndex);
-            } else {
-                mnuOptions[2]->setVisible(false);
-            }
-            kyd::translation::TranslateForm(this);
-            if (frmDebug* debug = debugWindow(false)) {
-                kyd::translation::TranslateForm(debug);
-                debug->setWindowTitle(q(TranslateStr("Run-time debug")));
-            }
-        }
-    } else {
-        if (!kyd::translation::SetLanguage(lng.file(), state.languageIndex)) {
-            // the language stays as it was
-            state.languageIndex = lng.Index();
-            for (auto& [i, a] : mnuLanguage) a->setChecked(i == state.languageIndex);
-        }
-        if (frmDebug* debug = debugWindow(false))
-            debug->setWindowTitle(q(TranslateStr("Run-time debug")));
-    }
-    if (lng.Count() > 0 && state.languageIndex >= 1 && state.languageIndex <= lng.Count())
-        kyd::translation::setToolkitLanguage(lng.Name(state.languageIndex));
-    subListCaptions();
-    if (!startup && !state.files.empty() && !state.files[0].FileName.empty() &&
-        !fileNameText.empty()) {
-        std::string info;
-        int code = shellDispatch().fileInfo
-                       ? shellDispatch().fileInfo(funShortPathName(state.files[0].FileName), info)
-                       : -1;
-        updateFileLabel(info, code == 0);
-    }
-    state.helpFile = kyd::platform::programDirectory() + "/" + TranslateStr("Kyd_View.hlp");
-}
-
-// ---------------------------------------------------------------- menus
-
-void frmKyd_View::mnuFile_Click(int index) {
-    switch (index) {
-        case 1: openFileDialog(false); break;
-        case 2: openFileDialog(true); break;
-        case 3:
-            if (shellDispatch().exportSelection) shellDispatch().exportSelection(*this);
-            else notAvailable("Export data");
-            break;
-        case 9: subEndProgram(); break;
-        default:
-            showTranslated("Design error, unknown option %1 in mnuFile.", {std::to_string(index)},
-                           MsgIcon::Critical);
-    }
-}
-
-void frmKyd_View::reparseAndReload() { parseAndProcess(s(txtFilename->text())); }
-
-void frmKyd_View::mnuOptions_Click(int index) {
-    ProgramState& state = programState();
-    QAction* item = mnuOptions.count(index) ? mnuOptions[index] : nullptr;
-    switch (index) {
-        case 0:
-        case 2: break;
-        case 3:
-            if (shellDispatch().exportOptions) shellDispatch().exportOptions(*this);
-            else notAvailable("Ex&port...");
-            break;
-        case 5:
-            chooseParameterTwin();
-            reparseAndReload();
-            break;
-        case 6:
-        case 8: reparseAndReload(); break;
-        case 7:
-            mnuOptions[12]->setEnabled(item->isChecked() && mnuOptions[11]->isEnabled());
-            chooseLocationTwin();
-            reparseAndReload();
-            break;
-        case 10: state.timeNonEquiWarning = item->isChecked(); break;
-        case 11: state.longAddToSelection = item->isChecked(); break;
-        case 12:
-            state.numericSort = item->isChecked();
-            chooseLocationTwin();
-            reparseAndReload();
-            break;
-        default:
-            showTranslated("Design error, unknown option %1 in mnuOptions.",
-                           {std::to_string(index)}, MsgIcon::Critical);
-    }
-}
-
-void frmKyd_View::openHelp(unsigned command) {
-    // 0x105: the index of the help ("Search For Help On..."); 4: how to use help.
-    const char* anchor = command == 0x105 ? "index" : command == 4 ? "using-help" : "contents";
-    showHelp(programState().helpFile, anchor);
-}
-
-void frmKyd_View::mnuHelp_Click(int index) {
-    switch (index) {
-        case 0: openHelp(3); break;
-        case 1: openHelp(0x105); break;
-        case 3: openHelp(4); break;
-        case 7: runProblemReport(this, programState().settingsFile); break;
-        case 9:
-            if (shellDispatch().about) shellDispatch().about(*this, TranslateStr("US"));
-            else
-                kyd::platform::showMessage(
-                    programName() + "  " + std::to_string(KYD_VERSION_MAJOR) + "." +
-                        kyd::platform::runtime::formatNumber(KYD_VERSION_MINOR, "00"),
-                    programName(), MsgIcon::Information);
-            break;
-        default:
-            showTranslated("Design error, unknown option %1 in mnuHelp.", {std::to_string(index)},
-                           MsgIcon::Critical);
-    }
-}
-
-void frmKyd_View::mnuXAxis_Click(int index) {
-    mnuXAxis[xAxis]->setChecked(false);
-    xAxis = index;
-    mnuXAxis[xAxis]->setChecked(true);
-}
-
-void frmKyd_View::mnuLanguage_Click(int index) {
-    ProgramState& state = programState();
-    if (index == state.languageIndex) {
-        mnuLanguage[index]->setChecked(true);
-        return;
-    }
-    if (mnuLanguage.count(state.languageIndex)) mnuLanguage[state.languageIndex]->setChecked(false);
-    state.languageIndex = index;
-    mnuLanguage[index]->setChecked(true);
-    subChangeLanguage(false);
 }
 
 // ---------------------------------------------------------------- layout
@@ -1085,8 +352,10 @@ void frmKyd_View::closeEvent(QCloseEvent* event) {
 }
 
 void frmKyd_View::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-    else event->ignore();
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void frmKyd_View::dropEvent(QDropEvent* event) {
@@ -1119,7 +388,8 @@ bool frmKyd_View::eventFilter(QObject* watched, QEvent* event) {
                 }
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/messages/MessageService.h"
-#include "viewer/shell/EndProgram.h"
+#include "viewer/base/EndProgram.h"
 #include "viewer/translation/clsDSSlng.h"
 
 using namespace kyd::translation;
@@ -18,7 +18,7 @@ struct LanguageFixture : ::testing::Test {
     void SetUp() override {
         boxes = std::make_shared<kyd::platform::ScriptedMessageService>();
         kyd::platform::setMessageService(boxes);
-        kyd::shell::setProgramTerminator([](int) { throw 1; });
+        kyd::base::setProgramTerminator([](int) { throw 1; });
         folder = std::filesystem::temp_directory_path() /
                  ("kyd_lng_" + std::to_string(::getpid()) + "_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());

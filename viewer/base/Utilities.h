@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kyd::shell {
+namespace kyd::base {
 
 // Fills "%1", "%2", ... with the arguments; only the first occurrence of each
 // marker is replaced, markers without an argument stay.
@@ -62,4 +62,4 @@ std::string toLower(std::string_view text);
 std::string toUpper(std::string_view text);
 bool iequals(std::string_view a, std::string_view b);
 
-}  // namespace kyd::shell
+}  // namespace kyd::base

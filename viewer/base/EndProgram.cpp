@@ -1,14 +1,14 @@
 // The program's ways to end.
-#include "viewer/shell/EndProgram.h"
+#include "viewer/base/EndProgram.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/messages/MessageService.h"
-#include "viewer/shell/ProgramState.h"
-#include "viewer/shell/Session.h"
+#include "viewer/base/ProgramState.h"
+#include "viewer/base/Session.h"
 
-namespace kyd::shell {
+namespace kyd::base {
 
 namespace {
 std::function<void()>& work() {
@@ -67,4 +67,4 @@ void endProgramNow() {
     terminator()(1);
 }
 
-}  // namespace kyd::shell
+}  // namespace kyd::base

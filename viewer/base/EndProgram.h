@@ -3,7 +3,7 @@
 
 #include <functional>
 
-namespace kyd::shell {
+namespace kyd::base {
 
 // Saves the settings, releases the chart server and ends the program.
 void subEndProgram();
@@ -28,4 +28,4 @@ bool endRequested();
 // Forgets an end request (for tests, whose terminator lets the process go on).
 void clearEndRequest();
 
-}  // namespace kyd::shell
+}  // namespace kyd::base

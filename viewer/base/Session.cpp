@@ -1,7 +1,7 @@
 // Session kind flag.
-#include "viewer/shell/Session.h"
+#include "viewer/base/Session.h"
 
-namespace kyd::shell {
+namespace kyd::base {
 
 namespace {
 bool g_unattended = false;
@@ -10,4 +10,4 @@ bool g_unattended = false;
 bool isUnattended() { return g_unattended; }
 void setUnattended(bool unattended) { g_unattended = unattended; }
 
-}  // namespace kyd::shell
+}  // namespace kyd::base

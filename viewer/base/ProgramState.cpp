@@ -1,7 +1,7 @@
 // The program-wide state instance.
-#include "viewer/shell/ProgramState.h"
+#include "viewer/base/ProgramState.h"
 
-namespace kyd::shell {
+namespace kyd::base {
 
 ProgramState& programState() {
     static ProgramState state;
@@ -13,4 +13,4 @@ const std::string& programName() {
     return name;
 }
 
-}  // namespace kyd::shell
+}  // namespace kyd::base

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace kyd::shell {
+namespace kyd::base {
 
 std::string GetIniString(const std::string& section, const std::string& key,
                          const std::string& defaultValue, const std::string& file);
@@ -18,4 +18,4 @@ int WriteIniString(const std::string& section, const std::string& key, const std
 std::string GetWinIniString(const std::string& section, const std::string& key,
                             const std::string& defaultValue);
 
-}  // namespace kyd::shell
+}  // namespace kyd::base

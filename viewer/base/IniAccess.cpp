@@ -1,14 +1,14 @@
 // Settings-file access on the platform's profile routines.
-#include "viewer/shell/IniAccess.h"
+#include "viewer/base/IniAccess.h"
 
 #include "platform/ini/Profile.h"
 #include "platform/ini/SystemSettings.h"
 #include "platform/messages/MessageService.h"
-#include "viewer/shell/Utilities.h"
+#include "viewer/base/Utilities.h"
 
 namespace profile = kyd::platform::profile;
 
-namespace kyd::shell {
+namespace kyd::base {
 
 namespace {
 void checkPath(const std::string& file) {
@@ -60,4 +60,4 @@ std::string GetWinIniString(const std::string& section, const std::string& key,
     return value->substr(0, 254);
 }
 
-}  // namespace kyd::shell
+}  // namespace kyd::base

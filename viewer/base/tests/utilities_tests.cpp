@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "viewer/shell/DebugLog.h"
-#include "viewer/shell/Utilities.h"
+#include "viewer/base/DebugLog.h"
+#include "viewer/base/Utilities.h"
 
-using namespace kyd::shell;
+using namespace kyd::base;
 
 TEST(FormatMsg, FillsFirstOccurrenceOfEachMarker) {
     EXPECT_EQ(funFormatMsg("Datafile '%1' not found.", {"a.his"}), "Datafile 'a.his' not found.");

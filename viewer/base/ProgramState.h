@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kyd::shell {
+namespace kyd::base {
 
 // One data file named on the command line.
 struct FileRec {
@@ -71,4 +71,4 @@ ProgramState& programState();
 // The program's name, used as the title of its message boxes.
 const std::string& programName();
 
-}  // namespace kyd::shell
+}  // namespace kyd::base

@@ -1,5 +1,5 @@
 // Message formatting, paths, quoting, splitting and searching.
-#include "viewer/shell/Utilities.h"
+#include "viewer/base/Utilities.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace kyd::shell {
+namespace kyd::base {
 
 std::string trim(std::string_view text) {
     size_t b = 0, e = text.size();
@@ -278,4 +278,4 @@ int funInStrRev(std::string_view text, std::string_view search) {
     return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
 }
 
-}  // namespace kyd::shell
+}  // namespace kyd::base

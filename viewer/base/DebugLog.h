@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-namespace kyd::shell {
+namespace kyd::base {
 
 class DebugLog {
 public:
@@ -30,4 +30,4 @@ void debugPrint(const std::string& line);
 // Installed by the GUI: opens the debug window on the first debug output.
 void setDebugWindowOpener(std::function<void()> opener);
 
-}  // namespace kyd::shell
+}  // namespace kyd::base

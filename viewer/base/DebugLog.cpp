@@ -1,12 +1,12 @@
 // The debug log text and its output.
-#include "viewer/shell/DebugLog.h"
+#include "viewer/base/DebugLog.h"
 
 #include <cstdio>
 
-#include "viewer/shell/ProgramState.h"
-#include "viewer/shell/Session.h"
+#include "viewer/base/ProgramState.h"
+#include "viewer/base/Session.h"
 
-namespace kyd::shell {
+namespace kyd::base {
 
 namespace {
 std::function<void()>& opener() {
@@ -40,4 +40,4 @@ void debugPrint(const std::string& line) {
     if (isUnattended()) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-}  // namespace kyd::shell
+}  // namespace kyd::base
