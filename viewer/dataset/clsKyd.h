@@ -132,6 +132,11 @@ class clsKyd {
     bool blnNumericLocationIds() const { return m_blnNumericLocationIds; }
     void blnNumericLocationIds(bool value) { m_blnNumericLocationIds = value; }
 
+    // The selection comes from map files only: a netCDF export then has
+    // segments instead of stations. The shell sets it before an export.
+    bool blnMapData() const { return m_blnMapData; }
+    void blnMapData(bool value) { m_blnMapData = value; }
+
     // The opened history or map file that the next history/map operation works on.
     std::shared_ptr<plt::TVOPLTDataSet> Dataset() const { return m_Dataset; }
     // Setting none right after the library failed to open a file keeps that
@@ -168,6 +173,11 @@ class clsKyd {
     KydError funWriteDBF(const std::string& strFile, const ExportSelection& data);
     KydError funWriteMDB(const ExportTable& target, const ExportSelection& data);
     KydError funWriteKyd(const std::string& strFile, const ExportSelection& data);
+    KydError funWriteNetcdf(const std::string& strFile, const std::string& strInfo,
+                            const std::string& strSource, const ExportSelection& data);
+    KydError funWriteXlsx(const std::string& strFile, const std::string& strInfo,
+                          const std::string& strSource, const ExportSelection& data,
+                          std::int32_t intXAxisType);
     void subCheckCSVSeparator();
 
     double m_dblMisVal = -999.99;
@@ -181,6 +191,7 @@ class clsKyd {
     std::string m_strDBFieldVal = "Value";
     std::string m_strCSVSeparator = ",";
     bool m_blnNumericLocationIds = false;
+    bool m_blnMapData = false;
     std::string m_strLastError;
     std::shared_ptr<plt::TVOPLTDataSet> m_Dataset;
     std::optional<DatasetUnavailable> m_datasetFailure;  // why there is no dataset

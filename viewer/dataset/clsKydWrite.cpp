@@ -1,5 +1,6 @@
 // The export operation of the dataset access class: the target's type chooses
 // the writer; the dBase and interface-file targets become a database table.
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -14,9 +15,11 @@
 #include "viewer/dataset/ExportData.h"
 #include "viewer/dataset/ExportFieldNames.h"
 #include "viewer/dataset/InterfaceFile.h"
+#include "viewer/dataset/NetcdfWriter.h"
 #include "viewer/dataset/PltWriter.h"
 #include "viewer/dataset/ReplacementFile.h"
 #include "viewer/dataset/TableWriter.h"
+#include "viewer/dataset/XlsxWriter.h"
 #include "viewer/dataset/clsKyd.h"
 #include "viewer/plt/PltHooks.h"
 
@@ -125,13 +128,24 @@ KydError clsKyd::funWriteFile(const std::string& strFileIn, const std::string& s
             noteFailure(e.what());
             return kydBadDateTime;
         }
-        if ((type == "his" || type == "map" || type == "csv") && isReadOnlyTarget(strFile)) {
+        // Workbooks of the older binary kind are not written; the newer kind is.
+        const bool workbook = endsWithIgnoringCase(strFile, ".xlsx");
+        if (type == "xls" && !workbook) {
+            noteFailure("Cannot export to '" + strFile +
+                        "': workbooks of the older kind (.xls) are not written by this program; "
+                        "export to an Excel workbook (.xlsx) instead");
+            return kydUnknownFileType;
+        }
+        if ((type == "his" || type == "map" || type == "csv" || type == "nc " || workbook) &&
+            isReadOnlyTarget(strFile)) {
             noteFailure(accessDeniedText(strFile));
             return kydAccessDenied;
         }
         if (type == "his") return funWriteHis(strFile, strInfo, data, strTimestamp);
         if (type == "map") return funWriteMap(strFile, strInfo, data, strTimestamp);
         if (type == "csv") return funWriteCSV(strFile, strInfo, strSource, data, intXAxis);
+        if (type == "nc ") return funWriteNetcdf(strFile, strInfo, strSource, data);
+        if (workbook) return funWriteXlsx(strFile, strInfo, strSource, data, intXAxis);
         const bool table = type == "dbf" || type == "mdb" || type == "kyd";
         KydError code = kydUnknownFileType;
         if (type == "dbf") code = funWriteDBF(strFile, data);
@@ -199,6 +213,39 @@ KydError clsKyd::funWriteCSV(const std::string& strFile, const std::string& strI
     try {
         writeCsvFile(strFile, strInfo, strSource, data,
                      {m_strCSVSeparator, decimalSeparatorSetting(), intXAxisType});
+        return kydOkay;
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
+    }
+    return kydWriteError;
+}
+
+KydError clsKyd::funWriteNetcdf(const std::string& strFile, const std::string& strInfo,
+                                const std::string& strSource, const ExportSelection& data) {
+    NetcdfLayout layout;
+    layout.mapData = m_blnMapData;
+    char version[32];
+    std::snprintf(version, sizeof version, " %d.%02d", KYD_VERSION_MAJOR, KYD_VERSION_MINOR);
+    layout.history = platform::programFileName() + version;
+    try {
+        writeNetcdfFile(strFile, strInfo, strSource, data, layout);
+        return kydOkay;
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
+    }
+    return kydWriteError;
+}
+
+KydError clsKyd::funWriteXlsx(const std::string& strFile, const std::string& strInfo,
+                              const std::string& strSource, const ExportSelection& data,
+                              std::int32_t intXAxisType) {
+    const std::string tooLarge = xlsxLimitProblem(data, intXAxisType);
+    if (!tooLarge.empty()) {
+        noteFailure(tooLarge);
+        return kydWriteError;
+    }
+    try {
+        writeXlsxFile(strFile, strInfo, strSource, data, intXAxisType);
         return kydOkay;
     } catch (const std::exception& e) {
         noteFailure(e.what());

@@ -31,7 +31,9 @@ const char* const kExportFilterList =
     "Kyd Interface Files (*.kyd)|*.kyd|"
     "dBase Files (*.dbf)|*.dbf|"
     "MS Access Files (*.mdb)|*.mdb|"
-    "Comma seperated value Files (*.csv)|*.csv";
+    "Comma seperated value Files (*.csv)|*.csv|"
+    "netCDF Files (*.nc)|*.nc|"
+    "Excel Workbooks (*.xlsx)|*.xlsx";
 
 const char* const kInterfaceFilter = "Kyd Interface Files (*.kyd)|*.kyd";
 

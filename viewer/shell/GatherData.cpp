@@ -184,6 +184,14 @@ bool allFilesStreamable() {
     return true;
 }
 
+bool allFilesAreMaps() {
+    const ProgramState& state = programState();
+    if (state.files.empty()) return false;
+    for (const FileRec& file : state.files)
+        if (kydInstance().funTypeOfFile(funShortPathName(file.FileName)) != "map") return false;
+    return true;
+}
+
 bool funGatherSelection(const ListSelection& parameters, const ListSelection& locations,
                         const ListSelection& times, GatheredData& data,
                         std::vector<kyd::dataset::SourceFile>& files) {

@@ -38,6 +38,8 @@ bool funGatherData(const ListSelection& parameters, const ListSelection& locatio
 // True when every open file is a history or map file, whose values an export
 // can read block by block (funGatherSelection) instead of gathering them.
 bool allFilesStreamable();
+// True when every data file is a map file (segments rather than stations).
+bool allFilesAreMaps();
 
 // Gathers the selection as funGatherData does, but without its values: data
 // gets the names, times, location indices and information text, files one

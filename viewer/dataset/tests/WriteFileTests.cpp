@@ -14,12 +14,16 @@ class WriteFileTest : public WriteFixture {};
 
 TEST_F(WriteFileTest, TypesThatAreNotWrittenGiveCode1WithAText) {
     const Selection s;
-    for (const char* name : {"table.xls", "table.xlsx", "values.fix", "noextension"}) {
+    for (const char* name : {"table.xls", "values.fix", "noextension"}) {
         SCOPED_TRACE(name);
         kyd_.ClearLastError();
         EXPECT_EQ(exportTo(path(name), s), 1);
         EXPECT_NE(kyd_.strLastError().find("are not written"), std::string::npos);
     }
+    // The older workbooks point to the newer kind.
+    kyd_.ClearLastError();
+    exportTo(path("table.xls"), s);
+    EXPECT_NE(kyd_.strLastError().find("(.xlsx)"), std::string::npos) << kyd_.strLastError();
     EXPECT_TRUE(folderNames().empty());
 }
 

@@ -2,13 +2,17 @@
 // locale with month-first dates and a decimal comma, every target read back by
 // the program, and exit statuses that tell the truth.
 #include <gtest/gtest.h>
+#include <netcdf.h>
 #include <sys/wait.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -191,6 +195,146 @@ TEST(BatchConversion, FailingRunsSayWhyAndWarningsDoNotFail) {
     EXPECT_NE(run.output.find("ro.csv' is read-only"), std::string::npos) << run.output;
     std::ifstream kept(dir.file("ro.csv"));
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "keep");
+}
+
+// The same selection as a netCDF file: one variable per parameter over time and
+// station, read with the netCDF library itself, equal to the separated text.
+TEST(BatchConversion, NetcdfHoldsEveryValueOverTimeAndStation) {
+    TempDir dir;
+    const std::string source = "'" + kSampleHis.string() + "'";
+    ASSERT_EQ(runProgram(dir, "/CONVERT:source.csv " + source).status, 0);
+    const Table expected = readCsv(dir.file("source.csv"));
+    const ProgramRun run = runProgram(dir, "/CONVERT:river.nc " + source);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Exported 9295 values to " + dir.file("river.nc")), std::string::npos);
+
+    int nc = -1;
+    ASSERT_EQ(nc_open(dir.file("river.nc").c_str(), NC_NOWRITE, &nc), NC_NOERR);
+    int timeDim = -1, stationDim = -1;
+    std::size_t nTime = 0, nStation = 0;
+    ASSERT_EQ(nc_inq_dimid(nc, "time", &timeDim), NC_NOERR);
+    ASSERT_EQ(nc_inq_dimid(nc, "station", &stationDim), NC_NOERR);
+    nc_inq_dimlen(nc, timeDim, &nTime);
+    nc_inq_dimlen(nc, stationDim, &nStation);
+    EXPECT_EQ(nTime, 169u);
+    EXPECT_EQ(nStation, 11u);
+    auto text = [&](int var, const char* name) {
+        std::size_t length = 0;
+        if (nc_inq_attlen(nc, var, name, &length) != NC_NOERR) return std::string("(none)");
+        std::string value(length, '\0');
+        nc_get_att_text(nc, var, name, value.data());
+        return value;
+    };
+    EXPECT_EQ(text(NC_GLOBAL, "featureType"), "timeSeries");
+    EXPECT_EQ(text(NC_GLOBAL, "Conventions"), "CF-1.8");
+
+    // Station names, times and the values of every parameter.
+    int var = -1;
+    ASSERT_EQ(nc_inq_varid(nc, "station_name", &var), NC_NOERR);
+    EXPECT_EQ(text(var, "cf_role"), "timeseries_id");
+    std::vector<char*> names(nStation);
+    ASSERT_EQ(nc_get_var_string(nc, var, names.data()), NC_NOERR);
+    const std::vector<std::string> stations(names.begin(), names.end());
+    nc_free_string(nStation, names.data());
+    ASSERT_EQ(nc_inq_varid(nc, "time", &var), NC_NOERR);
+    std::vector<double> seconds(nTime);
+    ASSERT_EQ(nc_get_var_double(nc, var, seconds.data()), NC_NOERR);
+    std::set<std::string> csvTimes, csvPars;
+    for (const auto& [key, value] : expected) {
+        csvPars.insert(std::get<0>(key));
+        csvTimes.insert(std::get<2>(key));
+    }
+    ASSERT_EQ(csvTimes.size(), nTime);
+    EXPECT_EQ(text(var, "units"), "seconds since " + *csvTimes.begin());
+    const std::vector<std::string> timeTexts(csvTimes.begin(), csvTimes.end());
+    auto secondsOf = [](const std::string& iso) {
+        std::tm tm{};
+        strptime(iso.c_str(), "%Y-%m-%d %H:%M:%S", &tm);
+        return static_cast<double>(timegm(&tm));
+    };
+    for (std::size_t t = 0; t < nTime; ++t)
+        EXPECT_EQ(seconds[t], secondsOf(timeTexts[t]) - secondsOf(timeTexts[0])) << timeTexts[t];
+
+    std::size_t compared = 0;
+    int nVars = 0;
+    nc_inq_nvars(nc, &nVars);
+    for (int v = 0; v < nVars; ++v) {
+        const std::string longName = text(v, "long_name");
+        if (csvPars.count(longName) == 0) continue;
+        std::vector<float> values(nTime * nStation);
+        ASSERT_EQ(nc_get_var_float(nc, v, values.data()), NC_NOERR);
+        for (std::size_t t = 0; t < nTime; ++t)
+            for (std::size_t l = 0; l < nStation; ++l) {
+                const auto it = expected.find({longName, stations[l], timeTexts[t]});
+                ASSERT_NE(it, expected.end()) << longName << " " << stations[l];
+                EXPECT_EQ(values[t * nStation + l], std::strtof(it->second.c_str(), nullptr))
+                    << longName << " " << stations[l] << " " << timeTexts[t];
+                ++compared;
+            }
+    }
+    nc_close(nc);
+    EXPECT_EQ(compared, expected.size());
+}
+
+// The selection as a workbook, read with openpyxl: numbers as numbers equal to
+// the separated text's, time steps as date-times, the header rows frozen.
+TEST(BatchConversion, WorkbookCellsAreTypedAndEqualTheSeparatedText) {
+    // Debian's interpreter has the package; another python3 may come first on PATH.
+    std::string python;
+    for (const char* candidate : {"/usr/bin/python3", "python3"})
+        if (std::system((std::string(candidate) + " -c 'import openpyxl' >/dev/null 2>&1").c_str()) == 0) {
+            python = candidate;
+            break;
+        }
+    if (python.empty()) GTEST_SKIP() << "python3 with openpyxl is not installed";
+    TempDir dir;
+    const std::string source = "'" + kSampleHis.string() + "'";
+    ASSERT_EQ(runProgram(dir, "/CONVERT:source.csv " + source).status, 0);
+    const Table expected = readCsv(dir.file("source.csv"));
+    const ProgramRun run = runProgram(dir, "/CONVERT:river.xlsx " + source);
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // Rows as the separated text has them: dates as ISO text, numbers by repr.
+    const std::string script = dir.write("read.py", R"(import sys, datetime, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1], read_only=False).active
+print("FROZEN", ws.freeze_panes)
+for row in ws.iter_rows(values_only=True):
+    out = []
+    for v in row:
+        if v is None: out.append("")
+        elif isinstance(v, datetime.datetime): out.append("D" + v.strftime("%Y-%m-%d %H:%M:%S"))
+        elif isinstance(v, (int, float)): out.append("N" + repr(float(v)))
+        else: out.append("S" + str(v))
+    print(",".join(out))
+)");
+    FILE* pipe = popen((python + " '" + script + "' '" + dir.file("river.xlsx") + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    ASSERT_EQ(pclose(pipe), 0) << output;
+    const std::vector<std::string> rows = lines(output);
+    ASSERT_GT(rows.size(), 7u);
+    EXPECT_EQ(rows[0].rfind("FROZEN ", 0), 0u);
+    EXPECT_NE(rows[0], "FROZEN None") << "the header rows are not frozen";
+    // Rows 4 and 5 of the sheet name parameters and locations; then one row per step.
+    const std::vector<std::string> pars = cells(rows[4]);
+    const std::vector<std::string> locs = cells(rows[5]);
+    std::size_t compared = 0;
+    for (std::size_t r = 6; r < rows.size(); ++r) {
+        const std::vector<std::string> row = cells(rows[r]);
+        ASSERT_FALSE(row.empty());
+        ASSERT_EQ(row[0][0], 'D') << rows[r];
+        const std::string time = row[0].substr(1);
+        for (std::size_t c = 1; c < row.size() && c < pars.size() && c < locs.size(); ++c) {
+            const auto it = expected.find({pars[c].substr(1), locs[c].substr(1), time});
+            ASSERT_NE(it, expected.end()) << pars[c] << " " << locs[c] << " " << time;
+            ASSERT_EQ(row[c][0], 'N') << row[c];
+            EXPECT_EQ(std::strtod(row[c].c_str() + 1, nullptr), std::strtod(it->second.c_str(), nullptr));
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, expected.size());
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(FileDialogs, ConvertsClassicFiltersAndAddsUpperCasePatterns) {
     EXPECT_EQ(open[0], "Kyd Files (*.map *.MAP *.his *.HIS *.dbf *.DBF *.kyd *.KYD)");
     EXPECT_EQ(open[6], "MS Access Files (*.mdb *.MDB)");
     EXPECT_EQ(open[8], "All Files (*)");
-    EXPECT_EQ(convertFilterList(kExportFilterList).size(), 6u);
+    EXPECT_EQ(convertFilterList(kExportFilterList).size(), 8u);
     // A description without its own pattern list, and a filter without patterns.
     EXPECT_EQ(convertFilterList("Text|*.txt|Nothing|"),
               (std::vector<std::string>{"Text (*.txt *.TXT)"}));
@@ -170,8 +170,8 @@ TEST(InterfaceFile, ProposedNameReplacesTheExtension) {
 
 TEST(FileDialogFilters, SaveDialogsAddTheChosenFiltersExtension) {
     const std::vector<std::string> filters = convertFilterList(kExportFilterList);
-    ASSERT_EQ(filters.size(), 6u);
-    const char* suffixes[] = {"his", "map", "kyd", "dbf", "mdb", "csv"};
+    ASSERT_EQ(filters.size(), 8u);
+    const char* suffixes[] = {"his", "map", "kyd", "dbf", "mdb", "csv", "nc", "xlsx"};
     for (std::size_t i = 0; i < filters.size(); ++i) EXPECT_EQ(defaultSuffixOf(filters[i]), suffixes[i]);
     EXPECT_EQ(defaultSuffixOf("All Files (*)"), "");
     EXPECT_EQ(defaultSuffixOf("no patterns"), "");

@@ -137,10 +137,12 @@ bool subDoExport(frmKyd_View& window) {
         ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore;
 
-    // History and map files go to separated text, history and map files block
-    // by block; every other export gathers the values first.
+    // History and map files go to separated text, history, map, netCDF files
+    // and workbooks block by block; every other export gathers the values first.
     const std::string type = kyd.funTypeOfFile(funUnquote(target));
-    const bool streamed = (type == "csv" || type == "his" || type == "map") && allFilesStreamable();
+    const bool streamed =
+        (type == "csv" || type == "his" || type == "map" || type == "nc " || type == "xls") &&
+        allFilesStreamable();
     GatheredData data;
     std::vector<kyd::dataset::SourceFile> files;
     const ListSelection parameters = selectionOf(window.currentParameterList());
@@ -168,6 +170,7 @@ bool subDoExport(frmKyd_View& window) {
         binding.emplace(data.values, *reader, &*progress);
     }
     kyd.blnNumericLocationIds(state.numericLocationIds);
+    kyd.blnMapData(allFilesAreMaps());
     kyd::dataset::KydError code = kyd.funWriteFile(
         target, info, window.txtFilename->text().toStdString(), data.parNames, data.locNames,
         data.locIndices, data.timLabels, data.values, xAxis, state.t0Text, &data.timDates);
