@@ -199,4 +199,69 @@ std::optional<double> parseDateText(std::string_view text) {
     return storageFromCivil(t);
 }
 
+std::optional<std::string> isoTextFromStorage(double storage) {
+    if (!std::isfinite(storage)) return std::nullopt;
+    const CivilTime t = civilFromMilliseconds(linearToMilliseconds(storage));
+    if (t.year < 1 || t.year > 9999) return std::nullopt;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second, t.millisecond);
+    return std::string(buffer);
+}
+
+namespace {
+
+// Reads exactly `width` digits at `p` into `out`.
+bool fixedDigits(std::string_view text, std::size_t& p, std::size_t width, int& out) {
+    if (p + width > text.size()) return false;
+    out = 0;
+    for (std::size_t i = 0; i < width; ++i) {
+        const char c = text[p + i];
+        if (c < '0' || c > '9') return false;
+        out = out * 10 + (c - '0');
+    }
+    p += width;
+    return true;
+}
+
+}  // namespace
+
+std::optional<double> storageFromIsoText(std::string_view text) {
+    std::size_t p = 0;
+    CivilTime t;
+    if (!fixedDigits(text, p, 4, t.year) || p >= text.size() || text[p++] != '-' ||
+        !fixedDigits(text, p, 2, t.month) || p >= text.size() || text[p++] != '-' ||
+        !fixedDigits(text, p, 2, t.day))
+        return std::nullopt;
+    std::int64_t fraction = 0;  // milliseconds of the fraction of a second, rounded
+    if (p < text.size()) {
+        if (text[p] != ' ' && text[p] != 'T') return std::nullopt;
+        ++p;
+        if (!fixedDigits(text, p, 2, t.hour) || p >= text.size() || text[p++] != ':' ||
+            !fixedDigits(text, p, 2, t.minute))
+            return std::nullopt;
+        if (p < text.size()) {
+            if (text[p++] != ':' || !fixedDigits(text, p, 2, t.second)) return std::nullopt;
+            if (p < text.size()) {
+                if (text[p++] != '.' || p >= text.size()) return std::nullopt;
+                std::int64_t scale = 100;
+                for (std::size_t digits = 0; p < text.size(); ++p, ++digits) {
+                    const char c = text[p];
+                    if (c < '0' || c > '9') return std::nullopt;
+                    if (digits < 3) {
+                        fraction += (c - '0') * scale;
+                        scale /= 10;
+                    } else if (digits == 3 && c >= '5') {
+                        ++fraction;  // rounds to the nearest millisecond (may carry into the next second)
+                    }
+                }
+            }
+        }
+    }
+    if (!storageFromCivil(t)) return std::nullopt;  // checks every part
+    const std::int64_t ms = daysFromCivil(t.year, t.month, t.day) * msPerDay +
+                            ((t.hour * 60 + t.minute) * 60 + t.second) * 1000 + fraction;
+    return millisecondsToLinear(ms);
+}
+
 }  // namespace kyd::platform::tabledb::dates

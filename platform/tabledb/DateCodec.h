@@ -1,10 +1,13 @@
 // Dates of the table database: conversions between the program's date values, the time line the
 // stores keep, calendar parts, and the date texts of statements and dBase files.
 //
-// Storage form (SQLite files and the in-memory stores): a REAL number of days since
-// 1899-12-30 00:00 on a straight time line (before that day the fraction still moves forward, so
-// 1899-12-29 06:00 is -0.75), rounded to whole milliseconds; the column's declared type is
-// DATETIME. Stored dates sort in time order and a date literal compares equal to a stored date of
+// Storage number: a number of days since 1899-12-30 00:00 on a straight time line (before that
+// day the fraction still moves forward, so 1899-12-29 06:00 is -0.75), rounded to whole
+// milliseconds. The in-memory stores and the SQLite files written by earlier versions keep dates
+// as such REAL numbers; the SQLite files this program creates keep them as ISO texts
+// "yyyy-mm-dd hh:mm:ss.fff" (four-digit year, always with milliseconds, so that text order is
+// time order), which other programs read as dates. Either way the column's declared type is
+// DATETIME, stored dates sort in time order and a date literal compares equal to a stored date of
 // the same millisecond.
 #pragma once
 
@@ -53,5 +56,14 @@ std::string formatDateValue(double dateValue);
 // each optionally followed by "hh:mm" or "hh:mm:ss" (and AM/PM), or a time alone. Returns the
 // storage number, or nullopt when the text is no valid date.
 std::optional<double> parseDateText(std::string_view text);
+
+// The ISO text "yyyy-mm-dd hh:mm:ss.fff" of a storage number; nullopt outside the years 1 to
+// 9999 (and for numbers that are not finite), where the text would not sort in time order.
+std::optional<std::string> isoTextFromStorage(double storage);
+
+// The storage number of an ISO date text: "yyyy-mm-dd", optionally followed by a blank or "T" and
+// "hh:mm", "hh:mm:ss" or "hh:mm:ss.f..." (any number of fraction digits, rounded to the
+// millisecond). Nothing else may follow; nullopt for any other text or an invalid date.
+std::optional<double> storageFromIsoText(std::string_view text);
 
 }  // namespace kyd::platform::tabledb::dates

@@ -184,6 +184,14 @@ std::string formatNumber(double value, int digits) {
     return text;
 }
 
+StoredValue storedDate(double storage, DateForm form, std::string_view fieldName) {
+    if (form == DateForm::Number) return storage;
+    if (auto text = dates::isoTextFromStorage(storage)) return std::move(*text);
+    errors::raise(errors::numericOverflow,
+                  "Numeric field overflow: the date lies outside the years 1 to 9999" +
+                      (fieldName.empty() ? std::string() : " (field '" + std::string(fieldName) + "')") + ".");
+}
+
 StoredValue toStored(const Value& value, const FieldDef& field) {
     if (value.isNull()) return std::monostate{};
     switch (field.type) {
@@ -221,7 +229,9 @@ StoredValue toStored(const Value& value, const FieldDef& field) {
                 storage = dates::toStorage(numberFor(value, field));
             }
             const auto t = dates::civilFromMilliseconds(dates::linearToMilliseconds(storage));
-            if (t.year < 100 || t.year > 9999) overflow(field);
+            if (t.year < 100 || t.year > 9999)
+                errors::raise(errors::numericOverflow, "Numeric field overflow: the date lies outside the years "
+                                                       "100 to 9999 (field '" + field.name + "').");
             return storage;
         }
         case FieldType::Binary: case FieldType::LongBinary:

@@ -14,6 +14,14 @@ namespace kyd::platform::tabledb {
 // A value as a store keeps it: Null, an integer, a real number (dates in storage form) or a text.
 using StoredValue = std::variant<std::monostate, std::int64_t, double, std::string>;
 
+// How a store keeps Date fields: storage numbers (the in-memory stores, SQLite files written by
+// earlier versions) or ISO texts (the SQLite files this program creates); see DateCodec.h.
+enum class DateForm { Number, IsoText };
+
+// A date storage number in the store's form. An ISO text of a date outside the years 1 to 9999
+// cannot be made and throws 3349, naming `fieldName` (or the date literal when it is empty).
+StoredValue storedDate(double storage, DateForm form, std::string_view fieldName = {});
+
 // True for the type codes a table definition may use.
 bool isKnownFieldType(int code);
 

@@ -3,7 +3,8 @@
 // - [name] becomes "name" (a "]]" inside the brackets stands for one "]"; a double quote inside
 //   the name is doubled for SQLite); `name` likewise;
 // - "text" and 'text' become a bound text parameter ("" and '' inside stand for one quote);
-// - #date# becomes a bound date parameter (storage form of DateCodec.h);
+// - #date# becomes a bound date parameter (a storage number of DateCodec.h, which the database
+//   binds in the form its store keeps dates in);
 // - a ";" ends the statement; only blanks may follow;
 // - SQLite parameter marks (?, :, @, $) outside texts are refused (3061);
 // - everything else is passed through unchanged.
@@ -16,7 +17,7 @@
 
 namespace kyd::platform::tabledb {
 
-// A value bound to a statement: a text or a (date storage) number.
+// A value bound to a statement: a text, or the storage number of a date literal.
 using BoundValue = std::variant<std::string, double>;
 
 struct TranslatedStatement {

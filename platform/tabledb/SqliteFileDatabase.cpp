@@ -16,7 +16,7 @@ namespace {
 class SqliteInsertSink : public RowSink {
 public:
     SqliteInsertSink(std::shared_ptr<StoreConnection> connection, const TableDef& table)
-        : connection_(std::move(connection)) {
+        : connection_(std::move(connection)), fields_(table.fields) {
         std::string sql = "INSERT INTO " + quoteName(table.name) + " (";
         std::string marks;
         for (std::size_t i = 0; i < table.fields.size(); ++i) {
@@ -37,7 +37,13 @@ public:
             sqlite::exec(connection_->db, "BEGIN");
             ownsTransaction_ = true;
         }
-        for (std::size_t i = 0; i < row.size(); ++i) insert_.bind(static_cast<int>(i + 1), row[i]);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const auto* date = std::get_if<double>(&row[i]);
+            if (date && i < fields_.size() && fields_[i].type == FieldType::Date)
+                insert_.bind(static_cast<int>(i + 1), storedDate(*date, connection_->dateForm, fields_[i].name));
+            else
+                insert_.bind(static_cast<int>(i + 1), row[i]);
+        }
         sqlite::run(insert_);
         insert_.reset();
     }
@@ -52,9 +58,35 @@ public:
 
 private:
     std::shared_ptr<StoreConnection> connection_;
+    std::vector<FieldDef> fields_;
     sqlite::Statement insert_;
     bool ownsTransaction_ = false;
 };
+
+// The date form of an existing file: numbers when a Date column of any table holds a number
+// (written before dates were kept as texts: tables added to such a file keep numbers, so that the
+// file stays consistent), otherwise texts. Looks at the first non-Null value of each Date column
+// only, and changes nothing. A table that cannot be read is passed over: reading it reports why.
+DateForm dateFormOf(sqlite3* db, const std::vector<TableDef>& tables) {
+    for (const auto& table : tables)
+        for (const auto& field : table.fields) {
+            if (field.type != FieldType::Date) continue;
+            std::string type;
+            try {
+                sqlite::Statement probe(db, "SELECT typeof(" + quoteName(field.name) + ") FROM " +
+                                                quoteName(table.name) + " WHERE " + quoteName(field.name) +
+                                                " IS NOT NULL LIMIT 1");
+                if (!probe.step()) continue;
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(probe.get(), 0));
+                type = t ? t : "";
+            } catch (const DbError&) {
+                continue;
+            }
+            // A whole number in a DATETIME column is kept as an integer.
+            if (type == "real" || type == "integer") return DateForm::Number;
+        }
+    return DateForm::IsoText;
+}
 
 }  // namespace
 
@@ -71,7 +103,14 @@ std::unique_ptr<Database> SqliteFileDatabase::open(const std::filesystem::path& 
     } catch (const DbError& e) {
         errors::unrecognizedFormatError(path.string(), "(" + std::string(e.what()) + ")");
     }
-    return std::unique_ptr<Database>(new SqliteFileDatabase(std::move(connection), readOnly));
+    std::unique_ptr<SqliteFileDatabase> database(new SqliteFileDatabase(connection, readOnly));
+    connection->dateForm = DateForm::IsoText;
+    try {
+        connection->dateForm = dateFormOf(connection->db, database->listTables());
+    } catch (const DbError&) {
+        // A damaged schema: listing or reading the tables reports it.
+    }
+    return database;
 }
 
 std::unique_ptr<Database> SqliteFileDatabase::create(const std::filesystem::path& path) {
@@ -85,6 +124,7 @@ std::unique_ptr<Database> SqliteFileDatabase::create(const std::filesystem::path
     connection->db = sqlite::open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // Writes the file's header, so that the new file is recognised by its content.
     sqlite::exec(connection->db, "PRAGMA application_id = " + std::to_string(sqliteApplicationId));
+    connection->dateForm = DateForm::IsoText;
     return std::unique_ptr<Database>(new SqliteFileDatabase(std::move(connection), false));
 }
 

@@ -101,8 +101,14 @@ std::unique_ptr<Recordset> StoreDatabase::openRecordset(const std::string& sourc
         sqlite::exec(db(), "CREATE TEMP VIEW IF NOT EXISTS " + quoteName(alias) + " AS SELECT * FROM " +
                                quoteName(table));
     sqlite::Statement statement(db(), translated.sql);
-    for (std::size_t i = 0; i < translated.values.size(); ++i)
-        statement.bind(static_cast<int>(i + 1), translated.values[i]);
+    // Date literals (the bound numbers) take the form in which the store keeps dates.
+    for (std::size_t i = 0; i < translated.values.size(); ++i) {
+        const BoundValue& value = translated.values[i];
+        if (const auto* date = std::get_if<double>(&value))
+            statement.bind(static_cast<int>(i + 1), storedDate(*date, connection_->dateForm));
+        else
+            statement.bind(static_cast<int>(i + 1), value);
+    }
     if (!sqlite3_stmt_readonly(statement.get()))
         errors::raise(errors::syntaxError, "Only SELECT statements can be opened as recordsets.");
     return std::make_unique<StoreRecordset>(connection_, std::move(statement), std::nullopt, nullptr);

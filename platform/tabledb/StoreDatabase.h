@@ -23,6 +23,7 @@ struct StoreConnection {
     bool closed = false;
     std::vector<StoreRecordset*> openRecordsets;
     std::set<std::string> loadedTables;  // in-memory stores: folded names of the loaded tables
+    DateForm dateForm = DateForm::Number;  // how Date fields and date literals are stored and bound
 
     ~StoreConnection();
 };

@@ -51,7 +51,10 @@ Value readColumn(sqlite3_stmt* stmt, int column, const FieldDef& field) {
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
             std::string text(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
             if (field.type == FieldType::Date) {
-                if (const auto d = dates::parseDateText(text)) {
+                // ISO texts (the files this program creates), else the date texts of statements.
+                auto d = dates::storageFromIsoText(text);
+                if (!d) d = dates::parseDateText(text);
+                if (d) {
                     v.kind = Value::Kind::Date;
                     v.number = dates::fromStorage(*d);
                     break;

@@ -16,6 +16,9 @@
 // Dates are exchanged as the program's date values: days since 1899-12-30 00:00, the fraction
 // being the time of day (before 1899-12-30 the whole part counts days back while the fraction
 // still counts the time forward: -1.25 is 1899-12-29 06:00). Values are kept to the millisecond.
+// The SQLite files this program creates keep dates as ISO texts ("2020-02-29 23:59:59.999"), which
+// other programs read as dates; files written by earlier versions keep their day numbers (also in
+// tables added to them). Both are read (see DateCodec.h).
 //
 // Every failure throws DbError with a number and a text:
 //   3001 invalid argument (a bad type code, size or name in a table definition)
@@ -35,7 +38,7 @@
 //   3204 the database to create already exists
 //   3265 item not found: a field or table definition name that does not exist
 //   3343 "Unrecognized database format '<path>'." (garbage, empty or damaged files)
-//   3349 a number too large for its field
+//   3349 a number too large for its field, a date outside the years 100 to 9999
 //   3420 the database or recordset was closed
 //   3421 a value that cannot be converted to the field's type
 #pragma once

@@ -231,7 +231,7 @@ class Workbook {
         check(worksheet_write_number(sheet_, row, column, value, nullptr));
     }
     void date(lxw_row_t row, lxw_col_t column, double value) {
-        check(worksheet_write_number(sheet_, row, column, value, dateFormat_));
+        check(worksheet_write_number(sheet_, row, column, xlsxDateNumber(value), dateFormat_));
     }
     void text(lxw_row_t row, lxw_col_t column, const std::string& text) {
         if (!text.empty())
@@ -520,6 +520,55 @@ void writeXlsxFile(const std::string& file, const std::string& strInfo,
     writeSheet(book, strInfo, strSource, data, table, source, progress);
     book.close();
     target.commit();
+}
+
+double xlsxDateNumber(double dateValue) {
+    // The workbook holds a number as its text with 16 significant digits.
+    // That text, read as digits d and decimals k, is d / 10^k; the instant is
+    // ms / 86400000 days. Both sides are compared in integers.
+    constexpr std::int64_t kMsPerDay = 86400000;
+    const auto ms = static_cast<std::int64_t>(std::llround(dateValue * kMsPerDay));
+    const double instant = static_cast<double>(ms) / kMsPerDay;
+    struct Written {
+        __int128 mantissa = 0;
+        int decimals = 0;
+        bool plain = false;  // without an exponent
+    };
+    auto written = [](double number) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.16G", number);
+        const std::string_view view(text);
+        Written w;
+        if (view.find_first_of("Ee") != std::string_view::npos) return w;
+        const std::size_t point = view.find_first_of(".,");  // whatever the locale
+        for (std::size_t i = 0; i < view.size(); ++i)
+            if (i != point) w.mantissa = w.mantissa * 10 + (view[i] - '0');
+        if (point != std::string_view::npos) w.decimals = static_cast<int>(view.size() - point - 1);
+        w.plain = true;
+        return w;
+    };
+    auto notBelow = [&](const Written& w) {
+        __int128 scale = 1;
+        for (int i = 0; i < w.decimals; ++i) scale *= 10;
+        return w.mantissa * kMsPerDay >= static_cast<__int128>(ms) * scale;
+    };
+    const Written first = written(instant);
+    if (!first.plain || notBelow(first)) return instant;
+    // Below the instant: the next numbers up on the 16-digit grid, until one
+    // is written as itself (where doubles are coarser than the grid, two
+    // grid steps can fall on one double).
+    __int128 scale = 1;
+    for (int i = 0; i < first.decimals; ++i) scale *= 10;
+    for (int step = 1; step <= 8; ++step) {
+        const __int128 mantissa = first.mantissa + step;
+        char text[64];
+        std::snprintf(text, sizeof text, "%lld.%0*lld", static_cast<long long>(mantissa / scale),
+                      first.decimals, static_cast<long long>(mantissa % scale));
+        double number = instant;
+        std::from_chars(text, text + std::strlen(text), number);
+        if (notBelow(written(number))) return number;
+    }
+    return instant;
 }
 
 }  // namespace kyd::dataset

@@ -42,4 +42,11 @@ void writeXlsxFile(const std::string& file, const std::string& strInfo,
 // choose instead); empty when it fits or xAxis is unknown.
 std::string xlsxLimitProblem(const ExportSelection& data, int xAxis);
 
+// The number a date-time cell holds for a date value (from 1900-03-01 on):
+// the date's whole millisecond, as the nearest number whose text in the
+// workbook (16 significant digits) is not below that instant, so that
+// spreadsheets that cut the seconds rather than round them show 01:00:00 for
+// one o'clock, not 00:59:59.
+double xlsxDateNumber(double dateValue);
+
 }  // namespace kyd::dataset

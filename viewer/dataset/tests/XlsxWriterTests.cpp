@@ -467,5 +467,30 @@ TEST_F(XlsxWriterTest, NumbersAreWrittenWithAPointWhateverTheLocale) {
     EXPECT_EQ(all[0], all[1]);
 }
 
+// A date-time cell's number, as the workbook's text of 16 digits, is never
+// below its instant (a spreadsheet that cuts the seconds shows 00:59:59 for a
+// number a hair below one o'clock) and less than a millisecond above it.
+TEST(XlsxDateNumber, TheWrittenTextIsTheInstantOrJustAfterIt) {
+    constexpr std::int64_t kMsPerDay = 86400000;
+    std::vector<std::int64_t> instants;
+    for (std::int64_t day : {61LL, 36526LL, 46174LL, 100000LL, 600000LL, 2958465LL})
+        for (std::int64_t ms = 0; ms < kMsPerDay; ms += 3600000 / 7 + 1) instants.push_back(day * kMsPerDay + ms);
+    for (std::int64_t h = 0; h < 24 * 400; ++h) instants.push_back(46174 * kMsPerDay + h * 3600000);
+    for (const std::int64_t ms : instants) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.16G", xlsxDateNumber(static_cast<double>(ms) / kMsPerDay));
+        const std::string t = text;
+        const std::size_t point = t.find('.');
+        const std::string digits = point == std::string::npos ? t : t.substr(0, point) + t.substr(point + 1);
+        const int decimals = point == std::string::npos ? 0 : static_cast<int>(t.size() - point - 1);
+        __int128 mantissa = 0, scale = 1;
+        for (char c : digits) mantissa = mantissa * 10 + (c - '0');
+        for (int i = 0; i < decimals; ++i) scale *= 10;
+        const __int128 above = mantissa * kMsPerDay - static_cast<__int128>(ms) * scale;
+        ASSERT_GE(above, 0) << t << " for ms " << ms;
+        ASSERT_LT(above, scale) << t << " for ms " << ms;  // less than a millisecond
+    }
+}
+
 }  // namespace
 }  // namespace kyd::dataset::test
