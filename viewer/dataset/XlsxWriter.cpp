@@ -320,6 +320,23 @@ Names namesOf(const ExportSelection& data) {
     return names;
 }
 
+// The width a name or time step needs in a column, in characters.
+double headerWidth(const Names& names, Dim dim, std::int32_t item) {
+    const auto i = static_cast<std::size_t>(item);
+    auto characters = [](const std::string& text) {
+        // UTF-8: count the bytes that start a character.
+        return static_cast<double>(std::count_if(text.begin(), text.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    };
+    if (dim == Par) return characters(names.par[i]) + 1.0;
+    if (dim == Loc) return characters(names.loc[i]) + 1.0;
+    const TimeCell& cell = names.tim[i];
+    if (cell.kind == TimeCell::Date) return 19.0;
+    if (cell.kind == TimeCell::Number) return 10.0;
+    return characters(cell.text) + 1.0;
+}
+
 void writeName(Workbook& book, const Names& names, Dim dim, std::int32_t item, lxw_row_t row,
                lxw_col_t column) {
     const auto i = static_cast<std::size_t>(item);
@@ -407,10 +424,22 @@ void writeSheet(Workbook& book, const std::string& strInfo, const std::string& s
                 ExportProgress* progress) {
     const Names names = namesOf(data);
     lxw_worksheet* sheet = book.sheet();
-    const auto lastColumn = static_cast<lxw_col_t>(columnsOf(table) - 1);
-    // Wide enough for the names, and for the dates where they head the columns.
-    worksheet_set_column(sheet, 0, 0, 20, nullptr);
-    if (table.line != Tim) worksheet_set_column(sheet, 1, lastColumn, 19, nullptr);
+    // Columns wide enough for the names and dates in them, within bounds.
+    double firstWidth = 10.0;
+    for (std::int32_t l = 0; l < table.count[table.line]; ++l)
+        firstWidth = std::max(firstWidth, headerWidth(names, table.line, l));
+    worksheet_set_column(sheet, 0, 0, std::min(firstWidth, 50.0), nullptr);
+    const std::int32_t nOuterColumns = table.count[table.outer];
+    const std::int32_t nInnerColumns = table.count[table.inner];
+    for (std::int32_t o = 0; o < nOuterColumns; ++o) {
+        const double outerWidth = headerWidth(names, table.outer, o);
+        for (std::int32_t i = 0; i < nInnerColumns; ++i) {
+            const double width =
+                std::clamp(std::max(outerWidth, headerWidth(names, table.inner, i)), 10.0, 50.0);
+            const auto column = static_cast<lxw_col_t>(1 + o * nInnerColumns + i);
+            worksheet_set_column(sheet, column, column, width, nullptr);
+        }
+    }
     worksheet_freeze_panes(sheet, kHeaderRows, 1);
 
     book.text(0, 1, cellText(oneLine(strInfo)));
