@@ -477,8 +477,10 @@ void writeSheet(Workbook& book, const std::string& strInfo, const std::string& s
         done += static_cast<std::uint64_t>(box.line.count) *
                 static_cast<std::uint64_t>(box.outer.count) *
                 static_cast<std::uint64_t>(box.inner.count);
-        // The size of the target is known only when it is packed at the end.
-        if (progress && !progress->update(done, total, 0)) throw ExportCancelled();
+        // Packing the workbook at the end takes about as long as writing its
+        // rows and reports nothing: the rows count for the first half. The
+        // size of the target is known only when it is packed.
+        if (progress && !progress->update(done / 2, total, 0)) throw ExportCancelled();
     });
 }
 
@@ -549,6 +551,14 @@ void writeXlsxFile(const std::string& file, const std::string& strInfo,
     writeSheet(book, strInfo, strSource, data, table, source, progress);
     book.close();
     target.commit();
+    if (progress) {
+        std::error_code ec;
+        const auto size = fs::file_size(target.target(), ec);
+        const std::uint64_t total = static_cast<std::uint64_t>(table.count[0]) *
+                                    static_cast<std::uint64_t>(table.count[1]) *
+                                    static_cast<std::uint64_t>(table.count[2]);
+        progress->update(total, total, ec ? 0 : size);  // written: a cancel comes too late
+    }
 }
 
 double xlsxDateNumber(double dateValue) {
