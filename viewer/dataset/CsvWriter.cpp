@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "viewer/dataset/ExportLayout.h"
 #include "viewer/dataset/FloatText.h"
 #include "viewer/dataset/ReplacementFile.h"
 #include "viewer/dataset/ValueBlocks.h"
@@ -26,20 +27,11 @@ namespace kyd::dataset {
 
 namespace {
 
+using namespace layout;
+
 constexpr std::string_view kLineEnd = "\r\n";
 // Text collected before it goes to the file.
 constexpr std::size_t kFlushBytes = std::size_t{8} << 20;
-
-// The information text on one line: every line break becomes one blank.
-std::string oneLine(const std::string& text) {
-    std::string line;
-    line.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        line += (text[i] == '\r' || text[i] == '\n') ? ' ' : text[i];
-    }
-    return line;
-}
 
 bool needsQuotes(std::string_view text, std::string_view separator) {
     return (!separator.empty() && text.find(separator) != std::string_view::npos) ||
@@ -182,21 +174,6 @@ class OutputFile {
     std::uint64_t started_ = 0;  // bytes handed to the disk
 };
 
-// The cells of the table in writing order: one line per item of the line
-// dimension, in it the cells for each item of the outer and of the inner one.
-enum Dim { Par = 0, Loc = 1, Tim = 2 };
-
-struct Table {
-    Dim line, outer, inner;
-    const std::vector<std::string>* names[3];  // names of parameters, locations, time steps
-    std::int32_t count[3];                     // selected parameters, locations, time steps
-};
-
-// A box of cells: ranges of the line, outer and inner dimensions.
-struct Box {
-    Range line, outer, inner;
-};
-
 // Formats the values of box (read into block for the box's ranges, parameter
 // fastest) into text, with the line's name before its first cell and the line
 // end after its last.
@@ -224,37 +201,6 @@ void formatBox(const Table& table, const Box& box, const Box& whole, const float
         }
         if (ends) text.put(kLineEnd);
     }
-}
-
-// The pieces of box of at most limit cells, in writing order: whole lines
-// when one fits, else parts of a line.
-template <class Visit>
-void forEachPiece(const Box& box, std::size_t limit, Visit visit) {
-    const std::int32_t lineEnd = box.line.first + box.line.count;
-    const std::int32_t outerEnd = box.outer.first + box.outer.count;
-    const std::int32_t innerEnd = box.inner.first + box.inner.count;
-    const std::size_t perLine =
-        static_cast<std::size_t>(box.outer.count) * static_cast<std::size_t>(box.inner.count);
-    if (perLine <= limit) {
-        const auto step = static_cast<std::int32_t>(
-            std::min<std::size_t>(limit / std::max<std::size_t>(perLine, 1), INT32_MAX));
-        for (std::int32_t l = box.line.first; l < lineEnd; l += step)
-            visit(Box{{l, std::min(step, lineEnd - l)}, box.outer, box.inner});
-        return;
-    }
-    if (static_cast<std::size_t>(box.inner.count) <= limit) {
-        const auto step =
-            static_cast<std::int32_t>(limit / static_cast<std::size_t>(box.inner.count));
-        for (std::int32_t l = box.line.first; l < lineEnd; ++l)
-            for (std::int32_t o = box.outer.first; o < outerEnd; o += step)
-                visit(Box{{l, 1}, {o, std::min(step, outerEnd - o)}, box.inner});
-        return;
-    }
-    const auto step = static_cast<std::int32_t>(limit);
-    for (std::int32_t l = box.line.first; l < lineEnd; ++l)
-        for (std::int32_t o = box.outer.first; o < outerEnd; ++o)
-            for (std::int32_t i = box.inner.first; i < innerEnd; i += step)
-                visit(Box{{l, 1}, {o, 1}, {i, std::min(step, innerEnd - i)}});
 }
 
 // Formats the pieces of a block on two threads in turn, each writing its
@@ -322,8 +268,7 @@ class PieceWriter {
 
 void writeTable(const std::filesystem::path& path, const std::filesystem::path& shown,
                 const std::string& strInfo, const std::string& strSource, const Table& table,
-                const char* firstLabel, const char* secondLabel, const CsvLayout& layout,
-                ValueBlocks& source, ExportProgress* progress) {
+                const CsvLayout& layout, ValueBlocks& source, ExportProgress* progress) {
     OutputFile out(path, shown);
     CellText text(layout);
     text.cell(oneLine(strInfo));
@@ -338,7 +283,7 @@ void writeTable(const std::filesystem::path& path, const std::filesystem::path& 
     const auto& outerNames = *table.names[table.outer];
     const auto& innerNames = *table.names[table.inner];
     for (int header = 0; header < 2; ++header) {
-        text.put(header == 0 ? firstLabel : secondLabel);
+        text.put(header == 0 ? table.firstLabel : table.secondLabel);
         for (std::size_t o = 0; o < outerNames.size(); ++o) {
             for (std::size_t i = 0; i < innerNames.size(); ++i) {
                 text.cell(header == 0 ? outerNames[o] : innerNames[i]);
@@ -351,27 +296,17 @@ void writeTable(const std::filesystem::path& path, const std::filesystem::path& 
 
     // Then the values, a block at a time, each formatted and written in
     // pieces of about 200 kB of text.
-    const std::uint64_t total = static_cast<std::uint64_t>(table.count[0]) *
-                                static_cast<std::uint64_t>(table.count[1]) *
-                                static_cast<std::uint64_t>(table.count[2]);
+    const std::uint64_t total = cellCount(table);
     const std::size_t limit =
         std::min<std::size_t>(exportBlockValues(), std::max<std::uint64_t>(total, 1));
     std::unique_ptr<float[]> block = allocateValues(limit, "of a block of the export");
     const std::size_t pieceCells = std::clamp<std::size_t>(limit / 8, 1, 16384);
     PieceWriter pieces(table, out, layout);
     std::uint64_t done = 0;
-    const Box whole{
-        {0, table.count[table.line]}, {0, table.count[table.outer]}, {0, table.count[table.inner]}};
-    forEachPiece(whole, limit, [&](const Box& box) {
-        Range ranges[3];
-        ranges[table.line] = box.line;
-        ranges[table.outer] = box.outer;
-        ranges[table.inner] = box.inner;
-        source.read(ranges[Par], ranges[Loc], ranges[Tim], block.get());
+    forEachPiece(wholeBox(table), limit, [&](const Box& box) {
+        readBox(source, table, box, block.get());
         pieces.write(box, block.get(), pieceCells);
-        done += static_cast<std::uint64_t>(box.line.count) *
-                static_cast<std::uint64_t>(box.outer.count) *
-                static_cast<std::uint64_t>(box.inner.count);
+        done += cellCount(box);
         if (progress && !progress->update(done, total, out.bytes())) throw ExportCancelled();
     });
     out.close();
@@ -402,8 +337,7 @@ void writeCsvFile(const std::string& file, const std::string& strInfo, const std
     if (const StreamedValues* streamed = StreamedValues::of(data.sngValue))
         return writeCsvFile(file, strInfo, strSource, data, layout, streamed->source(),
                             streamed->progress());
-    if (layout.xAxis < 1 || layout.xAxis > 3)
-        throw std::runtime_error("Internal error: x-axis type " + std::to_string(layout.xAxis));
+    checkXAxis(layout.xAxis);
     data.checkShape();
     ArrayBlocks source(data.sngValue);
     writeCsvFile(file, strInfo, strSource, data, layout, source, nullptr);
@@ -412,35 +346,12 @@ void writeCsvFile(const std::string& file, const std::string& strInfo, const std
 void writeCsvFile(const std::string& file, const std::string& strInfo, const std::string& strSource,
                   const ExportSelection& data, const CsvLayout& layout, ValueBlocks& source,
                   ExportProgress* progress) {
-    if (layout.xAxis < 1 || layout.xAxis > 3)
-        throw std::runtime_error("Internal error: x-axis type " + std::to_string(layout.xAxis));
+    checkXAxis(layout.xAxis);
     data.checkShape(source);
-    Table table{};
-    table.names[Par] = &data.strPar.items;
-    table.names[Loc] = &data.strLoc.items;
-    table.names[Tim] = &data.strTim.items;
-    table.count[Par] = data.nPar();
-    table.count[Loc] = data.nLoc();
-    table.count[Tim] = data.nTim();
-    const char* first;
-    const char* second;
-    switch (layout.xAxis) {
-        case 1:
-            table.line = Par, table.outer = Loc, table.inner = Tim;
-            first = "Location:", second = "Timestep:";
-            break;
-        case 2:
-            table.line = Loc, table.outer = Tim, table.inner = Par;
-            first = "Timestep:", second = "Parameter:";
-            break;
-        default:
-            table.line = Tim, table.outer = Par, table.inner = Loc;
-            first = "Parameter:", second = "Location:";
-            break;
-    }
+    const Table table = tableOf(data, layout.xAxis);
     ReplacementFile target(file);
-    writeTable(target.path(), target.target(), strInfo, strSource, table, first, second, layout,
-               source, progress);
+    writeTable(target.path(), target.target(), strInfo, strSource, table, layout, source,
+               progress);
     target.commit();
 }
 

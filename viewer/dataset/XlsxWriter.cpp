@@ -22,12 +22,15 @@
 #include "platform/runtime/DateFormat.h"
 #include "platform/text/Cp1252.h"
 #include "viewer/dataset/DatasetText.h"
+#include "viewer/dataset/ExportLayout.h"
 #include "viewer/dataset/ReplacementFile.h"
 #include "viewer/dataset/ValueBlocks.h"
 
 namespace kyd::dataset {
 
 namespace {
+
+using namespace layout;
 
 namespace fs = std::filesystem;
 
@@ -45,41 +48,6 @@ constexpr std::size_t kMaxCellUnits = 32767;
 // Above this many cells the sheet's text may pass the 4 GB of a plain zip entry.
 constexpr std::uint64_t kZip64Cells = 40'000'000;
 
-enum Dim { Par = 0, Loc = 1, Tim = 2 };
-
-// The cells of the table in writing order, as in the separated text: one row
-// per item of the line dimension, in it the cells for each item of the outer
-// and of the inner one.
-struct Table {
-    Dim line, outer, inner;
-    std::int32_t count[3];  // selected parameters, locations, time steps
-    const char* firstLabel;
-    const char* secondLabel;
-};
-
-// The layout of x-axis type xAxis (1 to 3).
-Table tableOf(const ExportSelection& data, int xAxis) {
-    Table table{};
-    table.count[Par] = data.nPar();
-    table.count[Loc] = data.nLoc();
-    table.count[Tim] = data.nTim();
-    switch (xAxis) {
-        case 1:
-            table.line = Par, table.outer = Loc, table.inner = Tim;
-            table.firstLabel = "Location:", table.secondLabel = "Timestep:";
-            break;
-        case 2:
-            table.line = Loc, table.outer = Tim, table.inner = Par;
-            table.firstLabel = "Timestep:", table.secondLabel = "Parameter:";
-            break;
-        default:
-            table.line = Tim, table.outer = Par, table.inner = Loc;
-            table.firstLabel = "Parameter:", table.secondLabel = "Location:";
-            break;
-    }
-    return table;
-}
-
 // Rows and columns of the sheet, the header rows and the name column included.
 std::uint64_t rowsOf(const Table& table) {
     return kHeaderRows + static_cast<std::uint64_t>(std::max(table.count[table.line], 0));
@@ -91,22 +59,6 @@ std::uint64_t columnsOf(const Table& table) {
 }
 bool fits(const Table& table) {
     return rowsOf(table) <= kXlsxMaxRows && columnsOf(table) <= kXlsxMaxColumns;
-}
-
-void checkXAxis(int xAxis) {
-    if (xAxis < 1 || xAxis > 3)
-        throw std::runtime_error("Internal error: x-axis type " + std::to_string(xAxis));
-}
-
-// The information text on one line: every line break becomes one blank.
-std::string oneLine(const std::string& text) {
-    std::string line;
-    line.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        line += (text[i] == '\r' || text[i] == '\n') ? ' ' : text[i];
-    }
-    return line;
 }
 
 // Text as a cell can hold it: UTF-8 (bytes that are not are read as the code
@@ -353,42 +305,6 @@ void writeName(Workbook& book, const Names& names, Dim dim, std::int32_t item, l
     }
 }
 
-// A box of cells: ranges of the line, outer and inner dimensions.
-struct Box {
-    Range line, outer, inner;
-};
-
-// The pieces of box of at most limit cells, in writing order: whole lines
-// when one fits, else parts of a line.
-template <class Visit>
-void forEachPiece(const Box& box, std::size_t limit, Visit visit) {
-    const std::int32_t lineEnd = box.line.first + box.line.count;
-    const std::int32_t outerEnd = box.outer.first + box.outer.count;
-    const std::int32_t innerEnd = box.inner.first + box.inner.count;
-    const std::size_t perLine =
-        static_cast<std::size_t>(box.outer.count) * static_cast<std::size_t>(box.inner.count);
-    if (perLine <= limit) {
-        const auto step = static_cast<std::int32_t>(
-            std::min<std::size_t>(limit / std::max<std::size_t>(perLine, 1), INT32_MAX));
-        for (std::int32_t l = box.line.first; l < lineEnd; l += step)
-            visit(Box{{l, std::min(step, lineEnd - l)}, box.outer, box.inner});
-        return;
-    }
-    if (static_cast<std::size_t>(box.inner.count) <= limit) {
-        const auto step =
-            static_cast<std::int32_t>(limit / static_cast<std::size_t>(box.inner.count));
-        for (std::int32_t l = box.line.first; l < lineEnd; ++l)
-            for (std::int32_t o = box.outer.first; o < outerEnd; o += step)
-                visit(Box{{l, 1}, {o, std::min(step, outerEnd - o)}, box.inner});
-        return;
-    }
-    const auto step = static_cast<std::int32_t>(limit);
-    for (std::int32_t l = box.line.first; l < lineEnd; ++l)
-        for (std::int32_t o = box.outer.first; o < outerEnd; ++o)
-            for (std::int32_t i = box.inner.first; i < innerEnd; i += step)
-                visit(Box{{l, 1}, {o, 1}, {i, std::min(step, innerEnd - i)}});
-}
-
 // Writes the values of box (read into block, parameter fastest), with the
 // line's name before its first cell; missing values stay empty cells.
 void writeBox(Workbook& book, const ExportSelection& data, const Names& names, const Table& table,
@@ -457,26 +373,16 @@ void writeSheet(Workbook& book, const std::string& strInfo, const std::string& s
 
     // Then the values, a block at a time, row after row as the library's
     // constant-memory mode needs them.
-    const std::uint64_t total = static_cast<std::uint64_t>(table.count[0]) *
-                                static_cast<std::uint64_t>(table.count[1]) *
-                                static_cast<std::uint64_t>(table.count[2]);
+    const std::uint64_t total = cellCount(table);
     const std::size_t limit =
         std::min<std::size_t>(exportBlockValues(), std::max<std::uint64_t>(total, 1));
     std::unique_ptr<float[]> block = allocateValues(limit, "of a block of the export");
     std::uint64_t done = 0;
-    const Box whole{
-        {0, table.count[table.line]}, {0, table.count[table.outer]}, {0, table.count[table.inner]}};
-    forEachPiece(whole, limit, [&](const Box& box) {
-        Range ranges[3];
-        ranges[table.line] = box.line;
-        ranges[table.outer] = box.outer;
-        ranges[table.inner] = box.inner;
-        source.read(ranges[Par], ranges[Loc], ranges[Tim], block.get());
+    forEachPiece(wholeBox(table), limit, [&](const Box& box) {
+        readBox(source, table, box, block.get());
         writeBox(book, data, names, table, box, block.get());
         book.checkTemporary();
-        done += static_cast<std::uint64_t>(box.line.count) *
-                static_cast<std::uint64_t>(box.outer.count) *
-                static_cast<std::uint64_t>(box.inner.count);
+        done += cellCount(box);
         // Packing the workbook at the end takes about as long as writing its
         // rows and reports nothing: the rows count for the first half. The
         // size of the target is known only when it is packed.
@@ -554,10 +460,7 @@ void writeXlsxFile(const std::string& file, const std::string& strInfo,
     if (progress) {
         std::error_code ec;
         const auto size = fs::file_size(target.target(), ec);
-        const std::uint64_t total = static_cast<std::uint64_t>(table.count[0]) *
-                                    static_cast<std::uint64_t>(table.count[1]) *
-                                    static_cast<std::uint64_t>(table.count[2]);
-        progress->update(total, total, ec ? 0 : size);  // written: a cancel comes too late
+        progress->update(cellCount(table), cellCount(table), ec ? 0 : size);  // written: a cancel comes too late
     }
 }
 
