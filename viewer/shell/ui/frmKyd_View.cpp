@@ -21,6 +21,7 @@
 #include "viewer/shell/FileDialogs.h"
 #include "viewer/shell/Layout.h"
 #include "viewer/shell/Reports.h"
+#include "viewer/shell/ui/MainWindowHelpers.h"
 #include "viewer/translation/clsDSSlng.h"
 
 using kyd::platform::MsgIcon;
@@ -28,22 +29,20 @@ using kyd::translation::TranslateStr;
 namespace kyd::shell {
 
 using namespace kyd::base;
+using namespace mainwindow;
 
 namespace {
-
-std::string s(const QString& q) { return q.toStdString(); }
 
 // Twips per inch
 constexpr double kTwips = 1440.0;
 
-// Shown while a command of a part that is not present is asked for.
-void notAvailable(const std::string& command) {
+}  // namespace
+
+void mainwindow::notAvailable(const std::string& command) {
     std::string name = TranslateStr(command);
     std::erase(name, '&');  // a menu caption's access key is no part of the name
     showTranslated("%1 is not available in this version.", {name}, MsgIcon::Information);
 }
-
-}  // namespace
 
 frmKyd_View::frmKyd_View(QWidget* parent) : QMainWindow(parent) {
     setObjectName("frmKyd_View");

@@ -17,6 +17,7 @@
 #include "viewer/shell/FileContents.h"
 #include "viewer/shell/FileDialogs.h"
 #include "viewer/shell/Reports.h"
+#include "viewer/shell/ui/MainWindowHelpers.h"
 #include "viewer/shell/ui/OpenKyd.h"
 #include "viewer/shell/ui/frmKyd_View.h"
 #include "viewer/translation/clsDSSlng.h"
@@ -28,12 +29,9 @@ using kyd::platform::MsgResult;
 namespace kyd::shell {
 
 using namespace kyd::base;
+using namespace mainwindow;
 
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-std::string s(const QString& q) { return q.toStdString(); }
 
 // Files of which nothing could be read (no row of any list comes from them)
 // did not load: they leave the file list and the index tables.

@@ -7,6 +7,7 @@
 #include "viewer/base/Utilities.h"
 #include "viewer/shell/AboutInfo.h"
 #include "viewer/shell/Dispatch.h"
+#include "viewer/shell/ui/MainWindowHelpers.h"
 #include "viewer/shell/ui/frmKyd_View.h"
 #include "viewer/translation/clsDSSlng.h"
 
@@ -15,14 +16,7 @@ using kyd::translation::TranslateStr;
 namespace kyd::shell {
 
 using namespace kyd::base;
-
-namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-std::string s(const QString& q) { return q.toStdString(); }
-
-}  // namespace
+using namespace mainwindow;
 
 // ---------------------------------------------------------------- selection
 

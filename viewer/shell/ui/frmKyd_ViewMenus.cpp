@@ -13,6 +13,7 @@
 #include "viewer/shell/Dispatch.h"
 #include "viewer/shell/Reports.h"
 #include "viewer/shell/ui/HelpViewer.h"
+#include "viewer/shell/ui/MainWindowHelpers.h"
 #include "viewer/shell/ui/frmDebug.h"
 #include "viewer/shell/ui/frmKyd_View.h"
 #include "viewer/shell/ui/frmProblemReport.h"
@@ -27,21 +28,7 @@ using kyd::translation::TranslateStr;
 namespace kyd::shell {
 
 using namespace kyd::base;
-
-namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-std::string s(const QString& q) { return q.toStdString(); }
-
-// Shown while a command of a part that is not present is asked for.
-void notAvailable(const std::string& command) {
-    std::string name = TranslateStr(command);
-    std::erase(name, '&');  // a menu caption's access key is no part of the name
-    showTranslated("%1 is not available in this version.", {name}, MsgIcon::Information);
-}
-
-}  // namespace
+using namespace mainwindow;
 
 // ---------------------------------------------------------------- language
 

@@ -22,6 +22,7 @@
 #include "viewer/shell/FileContents.h"
 #include "viewer/shell/Layout.h"
 #include "viewer/shell/Reports.h"
+#include "viewer/shell/ui/MainWindowHelpers.h"
 #include "viewer/shell/ui/frmKyd_View.h"
 #include "viewer/translation/clsDSSlng.h"
 
@@ -34,19 +35,11 @@ using kyd::translation::TranslateStr;
 namespace kyd::shell {
 
 using namespace kyd::base;
+using namespace mainwindow;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 std::string flagText(bool flag) { return flag ? "True" : "False"; }
-
-// Shown while a command of a part that is not present is asked for.
-void notAvailable(const std::string& command) {
-    std::string name = TranslateStr(command);
-    std::erase(name, '&');  // a menu caption's access key is no part of the name
-    showTranslated("%1 is not available in this version.", {name}, MsgIcon::Information);
-}
 
 }  // namespace
 
