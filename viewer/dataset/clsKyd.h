@@ -179,6 +179,8 @@ class clsKyd {
                           const std::string& strSource, const ExportSelection& data,
                           std::int32_t intXAxisType);
     void subCheckCSVSeparator();
+    // Runs a writer: kydOkay, or kydWriteError with its failure's text kept.
+    KydError writtenOrNoted(const std::function<void()>& write);
 
     double m_dblMisVal = -999.99;
     double m_dblTimDif = 0.0006;

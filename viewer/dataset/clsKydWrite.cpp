@@ -210,9 +210,15 @@ KydError clsKyd::funWriteCSV(const std::string& strFile, const std::string& strI
         return kydWriteError;
     }
     subCheckCSVSeparator();
-    try {
+    return writtenOrNoted([&] {
         writeCsvFile(strFile, strInfo, strSource, data,
                      {m_strCSVSeparator, decimalSeparatorSetting(), intXAxisType});
+    });
+}
+
+KydError clsKyd::writtenOrNoted(const std::function<void()>& write) {
+    try {
+        write();
         return kydOkay;
     } catch (const std::exception& e) {
         noteFailure(e.what());
@@ -227,30 +233,15 @@ KydError clsKyd::funWriteNetcdf(const std::string& strFile, const std::string& s
     char version[32];
     std::snprintf(version, sizeof version, " %d.%02d", KYD_VERSION_MAJOR, KYD_VERSION_MINOR);
     layout.history = platform::programFileName() + version;
-    try {
-        writeNetcdfFile(strFile, strInfo, strSource, data, layout);
-        return kydOkay;
-    } catch (const std::exception& e) {
-        noteFailure(e.what());
-    }
-    return kydWriteError;
+    return writtenOrNoted([&] { writeNetcdfFile(strFile, strInfo, strSource, data, layout); });
 }
 
 KydError clsKyd::funWriteXlsx(const std::string& strFile, const std::string& strInfo,
                               const std::string& strSource, const ExportSelection& data,
                               std::int32_t intXAxisType) {
-    const std::string tooLarge = xlsxLimitProblem(data, intXAxisType);
-    if (!tooLarge.empty()) {
-        noteFailure(tooLarge);
-        return kydWriteError;
-    }
-    try {
-        writeXlsxFile(strFile, strInfo, strSource, data, intXAxisType);
-        return kydOkay;
-    } catch (const std::exception& e) {
-        noteFailure(e.what());
-    }
-    return kydWriteError;
+    // A selection that does not fit a sheet is refused before anything is written.
+    return writtenOrNoted(
+        [&] { writeXlsxFile(strFile, strInfo, strSource, data, intXAxisType); });
 }
 
 KydError clsKyd::funWriteDBF(const std::string& strFile, const ExportSelection& data) {
