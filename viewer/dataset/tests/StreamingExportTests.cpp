@@ -143,24 +143,7 @@ class StreamingExportTest : public WriteFixture {
         WriteFixture::TearDown();
     }
 
-    // Four locations, three parameters, five steps; awkward values among them.
-    static Selection wideSelection() {
-        Selection s;
-        s.par = names({"BOD", "COD, total", "NH4 \"free\""});
-        s.loc = names({"Loc A", "Loc B", "Loc;C", "Loc D"});
-        s.ids = ints({1, 2, 3, 4});
-        s.tim = names({"2001-01-01 00:00:00", "2001-01-01 12:30:00", "2001-01-02 00:00:00",
-                       "2001-01-03 00:00:00", "2001-01-04 00:00:00"});
-        s.dates = {kJan1, kJan1 + kHalfPastTwelve, kJan1 + 1, kJan1 + 2, kJan1 + 3};
-        s.fill(0.125f);
-        s.values.at(1, 1, 1) = std::numeric_limits<float>::quiet_NaN();
-        s.values.at(2, 2, 3) = -std::numeric_limits<float>::infinity();
-        s.values.at(3, 3, 4) = 1e20f;
-        s.values.at(4, 1, 5) = 0.0001f;
-        s.values.at(4, 2, 2) = -0.0f;
-        s.values.at(3, 1, 1) = 123456792.0f;
-        return s;
-    }
+    static Selection wideSelection() { return awkwardSelection(0.125f); }
 };
 
 TEST_F(StreamingExportTest, BlocksOfAnySizeWriteTheEarlierTextOfEveryLayout) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +43,27 @@ struct Selection {
         if (loc.count() >= 2 && tim.count() >= 2) values.at(2, 1, 2) = kMissing;
     }
 };
+
+// Four locations, three parameters, five steps; names that hold separators
+// and quotes, and awkward values (NaN, -Inf, 1e20, 0.0001, -0, a float whose
+// shortest text is long) among values of 100 t + 10 p + l + offset.
+inline Selection awkwardSelection(float offset) {
+    Selection s;
+    s.par = names({"BOD", "COD, total", "NH4 \"free\""});
+    s.loc = names({"Loc A", "Loc B", "Loc;C", "Loc D"});
+    s.ids = ints({1, 2, 3, 4});
+    s.tim = names({"2001-01-01 00:00:00", "2001-01-01 12:30:00", "2001-01-02 00:00:00",
+                   "2001-01-03 00:00:00", "2001-01-04 00:00:00"});
+    s.dates = {kJan1, kJan1 + kHalfPastTwelve, kJan1 + 1, kJan1 + 2, kJan1 + 3};
+    s.fill(offset);
+    s.values.at(1, 1, 1) = std::numeric_limits<float>::quiet_NaN();
+    s.values.at(2, 2, 3) = -std::numeric_limits<float>::infinity();
+    s.values.at(3, 3, 4) = 1e20f;
+    s.values.at(4, 1, 5) = 0.0001f;
+    s.values.at(4, 2, 2) = -0.0f;
+    s.values.at(3, 1, 1) = 123456792.0f;
+    return s;
+}
 
 // What the readers give for a written file.
 struct Contents {

@@ -213,22 +213,11 @@ class XlsxWriterTest : public WriteFixture {
         return ExportSelection{s.par, s.loc, s.ids, s.tim, values, kMissing, dates};
     }
 
-    // Four locations, three parameters, five steps; awkward values and names.
+    // The awkward selection, with blanks around a name and values at the
+    // missing value's tolerance and at the float's largest.
     static Selection wideSelection() {
-        Selection s;
-        s.par = names({"BOD", "COD, total", "NH4 \"free\""});
+        Selection s = awkwardSelection(0.1f);
         s.loc = names({"Loc A", "Loc B", "Loc;C", " Loc D "});
-        s.ids = ints({1, 2, 3, 4});
-        s.tim = names({"2001-01-01 00:00:00", "2001-01-01 12:30:00", "2001-01-02 00:00:00",
-                       "2001-01-03 00:00:00", "2001-01-04 00:00:00"});
-        s.dates = {kJan1, kJan1 + kHalfPastTwelve, kJan1 + 1, kJan1 + 2, kJan1 + 3};
-        s.fill(0.1f);
-        s.values.at(1, 1, 1) = std::numeric_limits<float>::quiet_NaN();
-        s.values.at(2, 2, 3) = -std::numeric_limits<float>::infinity();
-        s.values.at(3, 3, 4) = 1e20f;
-        s.values.at(4, 1, 5) = 0.0001f;
-        s.values.at(4, 2, 2) = -0.0f;
-        s.values.at(3, 1, 1) = 123456792.0f;
         s.values.at(1, 2, 2) = kMissing + 0.00005f;  // within the missing value's tolerance
         s.values.at(1, 3, 5) = 3.4028235e38f;
         return s;
