@@ -22,6 +22,7 @@
 
 #include "platform/runtime/Calendar.h"
 #include "platform/runtime/DateValue.h"
+#include "viewer/base/Utilities.h"
 #include "viewer/dataset/ReplacementFile.h"
 #include "viewer/dataset/ValueBlocks.h"
 
@@ -48,19 +49,13 @@ std::mutex& libraryMutex() {
     return mutex;
 }
 
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The non-empty lines of the information text, each without surrounding blanks.
 std::vector<std::string> infoLines(const std::string& strInfo) {
     std::vector<std::string> lines;
     std::string line;
     for (std::size_t i = 0; i <= strInfo.size(); ++i) {
         if (i == strInfo.size() || strInfo[i] == '\r' || strInfo[i] == '\n') {
-            if (std::string t = trimmed(line); !t.empty()) lines.push_back(std::move(t));
+            if (std::string t = base::trim(line); !t.empty()) lines.push_back(std::move(t));
             line.clear();
         } else {
             line += strInfo[i];
@@ -331,7 +326,7 @@ void writeFile(NcFile& nc, const std::string& strInfo, const std::string& strSou
         nc.text(NC_GLOBAL, "title", lines.front());
         nc.text(NC_GLOBAL, "source", all);
     }
-    if (!trimmed(strSource).empty()) nc.text(NC_GLOBAL, "source_files", trimmed(strSource));
+    if (!base::trim(strSource).empty()) nc.text(NC_GLOBAL, "source_files", base::trim(strSource));
     nc.text(NC_GLOBAL, "history", historyText(layout.history));
 
     // Dimensions and coordinates.
@@ -437,7 +432,7 @@ void writeFile(NcFile& nc, const std::string& strInfo, const std::string& strSou
 std::string netcdfUnits(const std::string& parameter) {
     const auto brackets = lastBrackets(parameter);
     if (!brackets) return {};
-    return trimmed(parameter.substr(brackets->first + 1, brackets->second - brackets->first - 1));
+    return base::trim(parameter.substr(brackets->first + 1, brackets->second - brackets->first - 1));
 }
 
 std::vector<std::string> netcdfVariableNames(const std::vector<std::string>& parameters) {
