@@ -33,13 +33,8 @@ struct ProgramRun {
     std::string output;
 };
 
-// Runs the program in dir without a display, with its settings in dir.
-ProgramRun runProgram(const TempDir& dir, const std::string& arguments, const std::string& locale = "C") {
-    const std::string command = "cd '" + dir.path().string() +
-                                "' && env -u DISPLAY -u WAYLAND_DISPLAY -u LANGUAGE LC_ALL=" +
-                                locale + " LANG=" + locale + " XDG_CONFIG_HOME='" +
-                                dir.path().string() + "' '" KYD_BIN_DIR "/Kyd_View' " + arguments +
-                                " 2>&1";
+// Runs a shell command; its standard output and exit status.
+ProgramRun runCommand(const std::string& command) {
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -48,6 +43,16 @@ ProgramRun runProgram(const TempDir& dir, const std::string& arguments, const st
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// Runs the program in dir without a display, with its settings in dir.
+ProgramRun runProgram(const TempDir& dir, const std::string& arguments, const std::string& locale = "C") {
+    const std::string command = "cd '" + dir.path().string() +
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY -u LANGUAGE LC_ALL=" +
+                                locale + " LANG=" + locale + " XDG_CONFIG_HOME='" +
+                                dir.path().string() + "' '" KYD_BIN_DIR "/Kyd_View' " + arguments +
+                                " 2>&1";
+    return runCommand(command);
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -307,13 +312,9 @@ for row in ws.iter_rows(values_only=True):
         else: out.append("S" + str(v))
     print(",".join(out))
 )");
-    FILE* pipe = popen((python + " '" + script + "' '" + dir.file("river.xlsx") + "'").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    ASSERT_EQ(pclose(pipe), 0) << output;
-    const std::vector<std::string> rows = lines(output);
+    const ProgramRun read = runCommand(python + " '" + script + "' '" + dir.file("river.xlsx") + "'");
+    ASSERT_EQ(read.status, 0) << read.output;
+    const std::vector<std::string> rows = lines(read.output);
     ASSERT_GT(rows.size(), 7u);
     EXPECT_EQ(rows[0].rfind("FROZEN ", 0), 0u);
     EXPECT_NE(rows[0], "FROZEN None") << "the header rows are not frozen";
