@@ -1,6 +1,10 @@
 // Collecting the selected values of all open files.
 #include "viewer/shell/GatherData.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+
 #include "platform/messages/MessageService.h"
 #include "platform/runtime/Runtime.h"
 #include "viewer/base/DebugLog.h"
@@ -174,23 +178,24 @@ bool funGatherData(const ListSelection& parameters, const ListSelection& locatio
     return gatherInfo(data, nullptr);
 }
 
-bool allFilesStreamable() {
+namespace {
+
+// True when there are data files and each is of one of the types.
+bool allFilesOfType(std::initializer_list<std::string_view> types) {
     const ProgramState& state = programState();
     if (state.files.empty()) return false;
     for (const FileRec& file : state.files) {
         const std::string type = kydInstance().funTypeOfFile(funShortPathName(file.FileName));
-        if (type != "his" && type != "map") return false;
+        if (std::find(types.begin(), types.end(), type) == types.end()) return false;
     }
     return true;
 }
 
-bool allFilesAreMaps() {
-    const ProgramState& state = programState();
-    if (state.files.empty()) return false;
-    for (const FileRec& file : state.files)
-        if (kydInstance().funTypeOfFile(funShortPathName(file.FileName)) != "map") return false;
-    return true;
-}
+}  // namespace
+
+bool allFilesStreamable() { return allFilesOfType({"his", "map"}); }
+
+bool allFilesAreMaps() { return allFilesOfType({"map"}); }
 
 bool funGatherSelection(const ListSelection& parameters, const ListSelection& locations,
                         const ListSelection& times, GatheredData& data,
