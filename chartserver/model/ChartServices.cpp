@@ -54,6 +54,12 @@ void notice(const std::string& text) {
     platform::showMessage(text, "");
 }
 
+std::string chartText(const std::string& key) {
+    if (!services().translate || key.empty()) return key;
+    std::string text = services().translate(key);
+    return text.empty() ? key : text;
+}
+
 BusyCursor::BusyCursor() {
     if (services().busyCursor) services().busyCursor(true);
 }

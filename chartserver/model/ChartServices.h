@@ -16,6 +16,8 @@ struct ChartServices {
     std::function<void(const std::string& text)> setClipboardText;
     std::function<void()> beep;
     std::function<void(const std::string& text)> notice;
+    // The text of a key in the user's language; the key itself when none is set.
+    std::function<std::string(const std::string& key)> translate;
 };
 
 ChartServices& services();
@@ -29,6 +31,9 @@ void putOnClipboard(const std::string& text);
 const std::string& headlessClipboard();
 void beep();
 void notice(const std::string& text);
+// A text the chart shows the user (a caption, a message, an axis title) in the
+// user's language: the translation hook's answer, or `key` unchanged.
+std::string chartText(const std::string& key);
 
 // Shows the hourglass pointer for its lifetime (nests).
 class BusyCursor {

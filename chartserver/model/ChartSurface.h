@@ -66,6 +66,9 @@ class ChartSurface {
     virtual void setSeriesKind(int i, int kind) = 0;
     virtual std::uint32_t seriesColor(int i) const = 0;
     virtual void setSeriesColor(int i, std::uint32_t color) = 0;
+    // Markers at the points of a line (as on a longitudinal profile); surfaces
+    // without markers ignore it.
+    virtual void setSeriesMarkers(int /*i*/, bool /*on*/) {}
     // Adds a series of the kind at the end; its index.
     virtual int addSeries(int kind) = 0;
     // Adds a copy (appearance, no points) of series i at the end; its index.

@@ -34,6 +34,7 @@ class BuildModes {
     ~BuildModes() {
         try {
             chart_.setShowRelativeCaptions(relative_);
+            chart_.titleSharedValueAxes();
             chart_.setAutoRepaint(repaint_);
         } catch (...) {
         }
@@ -283,7 +284,7 @@ DArrayPtr KydBlockObject::cutLine(const std::vector<std::int32_t>& fixed, std::i
 void KydBlockObject::Add() {
     auto c = chart();
     if (SeriesCount(-1) > maximumSeriesCount_) {
-        notice(TooManySeriesText);
+        notice(chartText(TooManySeriesText));
         return;
     }
     c->refreshWindowMenus();
@@ -321,11 +322,18 @@ void KydBlockObject::Add() {
         }
         return false;
     };
+    const bool unmark = c->swapProfileMarkers(pd == kydDimLocation);
     auto emit = [&](DArrayPtr line) {
         auto series = c->Series("", -1);
         series->setName(line->Name());
         series->setDArray(std::move(line));
         series->Update();
+        // A longitudinal profile marks the locations along its line; the series of
+        // the next cut (which reuse the chart-control series) lose those marks.
+        if (pd == kydDimLocation || unmark)
+            if (auto s = c->surfaceIfAny())
+                if (const int t = series->findControlSeries(); t >= 0)
+                    s->setSeriesMarkers(t, pd == kydDimLocation);
     };
     const bool dates = hasDateTimes();
     DArrayPtr timeLabels = array_->Labels(0, td);
@@ -390,7 +398,7 @@ void KydBlockObject::Add() {
                 }
                 if (dates) {
                     line->setDateTimeDimension(0);
-                    line->setQuantity("Time", 0);
+                    line->setQuantity(chartText("Time"), 0);
                     const double origin = array_->DateTime0()->vbDate();
                     if (origin != 0) line->setDateTime0(com::Variant::date(origin));
                 }

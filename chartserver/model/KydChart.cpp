@@ -11,6 +11,7 @@
 #include "chartserver/model/HeadlessChartWindow.h"
 #include "chartserver/model/KydBlockObject.h"
 #include "chartserver/model/KydSeries.h"
+#include "chartserver/model/LimitText.h"
 #include "chartserver/model/KydSeriesTable.h"
 #include "chartserver/model/KydTemplateObject.h"
 #include "chartserver/model/TemplateDialogPort.h"
@@ -71,7 +72,7 @@ void optional(F&& step) {
 }
 
 constexpr std::uint32_t kBlack = 0, kBlue = 16711680, kWhite = 0xFFFFFF, kCyan = 16776960,
-                        kYellow = 65535;
+                        kYellow = 65535, kRed = 255;
 
 }  // namespace
 
@@ -234,6 +235,7 @@ void KydChart::RemoveAllSeries() {
     BusyCursor busy;
     const auto all = series_;
     for (auto it = all.rbegin(); it != all.rend(); ++it) (*it)->Remove();
+    resetSharedValueAxisTitles();
 }
 
 void KydChart::UpdateSeries() {
@@ -712,30 +714,28 @@ void KydChart::limitBoxChanged(BoxId id) {
     auto s = surface_;
     const int axis = boxAxis(id);
     const bool maximum = boxIsMaximum(id);
+    bool unreadable = false;
     optional([&] {
         const std::string text = trimmed(box->text());
         if (text.empty()) {
             maximum ? s->setAxisAutomaticMaximum(axis, true)
                     : s->setAxisAutomaticMinimum(axis, true);
-        } else {
-            double value = 0;
-            bool ok = false;
-            if (s->axisIsDateTime(axis)) {
-                vitrum::DateTimeX d;
-                d.setValue(text);
-                ok = !d.isEmpty();
-                value = d.vbDate();
-            } else {
-                ok = com::parseNumber(text, value);
-            }
-            if (ok) maximum ? s->setAxisMaximum(axis, value) : s->setAxisMinimum(axis, value);
+            return;
         }
+        // A text that does not read as a limit changes nothing and shows in red.
+        const auto value = readLimitText(text, s->axisIsDateTime(axis));
+        if (!value) {
+            unreadable = true;
+            return;
+        }
+        maximum ? s->setAxisMaximum(axis, *value) : s->setAxisMinimum(axis, *value);
     });
     optional([&] {
         const bool automatic =
             maximum ? s->axisAutomaticMaximum(axis) : s->axisAutomaticMinimum(axis);
-        box->setTextColor(automatic ? kBlack : kBlue);
+        box->setTextColor(unreadable ? kRed : automatic ? kBlack : kBlue);
     });
+    if (!unreadable) RefreshTextBoxes();
 }
 
 bool KydChart::limitBoxKeyPress(BoxId id, char key) {

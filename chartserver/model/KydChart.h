@@ -7,8 +7,10 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chartserver/entry/KydInterfaces.h"
@@ -162,6 +164,13 @@ class KydChart : public _KydChart, public SurfaceListener {
     KydTemplatePtr currentTemplate() const { return currentTemplate_; }
     // Refreshes the window's menus when a window exists.
     void refreshWindowMenus();
+    // A value axis shared by series of several quantities is titled by all of
+    // them (and the unit they share) instead of by its first series; the axes
+    // titled so go back to the default title when all series are removed.
+    void titleSharedValueAxes();
+    void resetSharedValueAxisTitles();
+    // Whether the series built last carry a profile's markers; stores `now`.
+    bool swapProfileMarkers(bool now) { return std::exchange(profileMarkers_, now); }
     // The chart window when it was made already.
     std::shared_ptr<KydChartWindow> chartWindowIfAny() const { return window_; }
     bool isTerminated() const { return terminated_; }
@@ -187,6 +196,8 @@ class KydChart : public _KydChart, public SurfaceListener {
 
   private:
     KydChart() = default;
+    std::map<int, std::string> sharedAxisTitles_;  // axis -> the title it was given
+    bool profileMarkers_ = false;
     std::shared_ptr<KydChart> self() {
         return std::dynamic_pointer_cast<KydChart>(shared_from_this());
     }

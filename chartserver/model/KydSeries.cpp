@@ -242,7 +242,12 @@ void KydSeries::Remove() {
     const int t = surface ? findControlSeries() : -1;
     if (t >= 0 && array_) {
         try {
-            if (surface->seriesTitle(t) == array_->Caption(-1))
+            // A title the series gave itself goes back to the placeholder, so that the
+            // series built next on this chart-control series (another x-axis cut) get
+            // their own; a title the user typed stays.
+            const std::string caption = array_->Caption(-1);
+            const std::string title = surface->seriesTitle(t);
+            if (title == caption || (caption.empty() && title == name_))
                 surface->setSeriesTitle(t, DefaultSeriesTitle);
             const int va = surface->seriesVerticalAxis(t);
             int onAxis = 0;
@@ -251,8 +256,8 @@ void KydSeries::Remove() {
                 if (other >= 0 && surface->seriesVerticalAxis(other) == va) ++onAxis;
             }
             const std::string qu = array_->QuantityAndUnit(-1);
-            const std::string title = surface->axisTitle(va);
-            if (onAxis <= 1 && (title == qu || title == qu + " ()"))
+            const std::string axisTitle = surface->axisTitle(va);
+            if (onAxis <= 1 && (axisTitle == qu || axisTitle == qu + " ()"))
                 surface->setAxisTitle(va, DefaultAxisTitle);
             // The position axis likewise, so that another x-axis dimension gets its own title.
             const int pa = surface->seriesHorizontalAxis(t);

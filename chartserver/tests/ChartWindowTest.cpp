@@ -12,13 +12,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "ChartFixture.h"
+#include "WindowFixture.h"
 #include "chartserver/control/ChartControl.h"
 #include "chartserver/entry/clsGraphSer.h"
 #include "chartserver/model/ChartServices.h"
@@ -30,52 +31,6 @@
 
 namespace kyd::chart::test {
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "chartserver_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-class WindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        useTestConfigFolder();
-        application();
-        messages_ = std::make_shared<platform::ScriptedMessageService>();
-        platform::setMessageService(messages_);
-        server_ = std::make_shared<clsGraphSer>();
-        chart_ = std::dynamic_pointer_cast<KydChart>(server_->KydChart());
-    }
-    void TearDown() override {
-        terminateAllCharts();
-        QApplication::processEvents();
-        platform::setMessageService(nullptr);
-    }
-    void add(Selection& s) {
-        com::Variant mis(-999.0f);
-        server_->Add(s.values, &mis, &s.locations, &s.parameters, &s.times);
-    }
-    ChartForm& form() {
-        auto* window = dynamic_cast<ChartWindowObject*>(chart_->ChartWindow().get());
-        EXPECT_NE(window, nullptr);
-        return *window->form();
-    }
-    QAction* action(const char* name) { return form().findChild<QAction*>(name); }
-    void shoot(const char* file) {
-        if (const char* dir = std::getenv("KYD_CHART_SHOTS")) {
-            form().resize(900, 560);
-            QApplication::processEvents();
-            form().grab().save(QString(dir) + "/" + file);
-        }
-    }
-
-    std::shared_ptr<platform::ScriptedMessageService> messages_;
-    std::shared_ptr<clsGraphSer> server_;
-    std::shared_ptr<KydChart> chart_;
-};
 
 TEST_F(WindowTest, XAxisMenuShowsSeriesCountsAndTheLimit) {
     auto s = makeSelection(numbered("RIVER_", 30, 0, 1000), {"Oxygen (mg/l)"}, hourly(2),
@@ -167,8 +122,10 @@ TEST_F(WindowTest, BoxRowAndTheSlashKey) {
     action("m_ZoombarMenuItem")->trigger();
     EXPECT_TRUE(form().boxRowShown());
     QLineEdit* maxY = form().box(BoxId::MaxY);
-    maxY->setText("50");
-    emit maxY->textEdited("50");
+    maxY->setFocus();
+    maxY->selectAll();
+    QTest::keyClicks(maxY, "50");
+    QTest::keyClick(maxY, Qt::Key_Return);
     auto surface = chart_->TChart();
     EXPECT_FALSE(surface->axisAutomaticMaximum(AxisLeft));
     EXPECT_DOUBLE_EQ(surface->axisMaximum(AxisLeft), 50);

@@ -4,9 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
+#include <QToolTip>
 #include <QMenuBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,6 +25,7 @@
 #include "chartserver/model/TemplateDialogPort.h"
 #include "chartserver/window/ChartWindowObject.h"
 #include "chartserver/window/CompanionWindows.h"
+#include "chartserver/window/WindowTexts.h"
 #include "common/qt/AboutWindow.h"
 
 namespace kyd::chart {
@@ -64,8 +69,19 @@ ChartForm::ChartForm(ChartWindowObject* owner) : owner_(owner) {
     const double tpp = twipsPerPixel();
     resize(static_cast<int>(9228 / tpp), static_cast<int>(5604 / tpp));
     control_->installEventFilter(this);
+    // The value under the mouse in the status line; a click on a legend entry
+    // hides or shows its series.
+    valueLabel_ = new QLabel(this);
+    valueLabel_->setObjectName("valueUnderMouse");
+    statusBar()->addWidget(valueLabel_, 1);
+    connect(control_, &chartctl::ChartControl::mouseMoved, this,
+            [this](const QPoint& pos, Qt::KeyboardModifiers) { showValueAt(pos); });
+    connect(control_, &chartctl::ChartControl::legendClicked, this,
+            [this](int series, Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
+                if (button == Qt::LeftButton) toggleSeries(series);
+            });
     for (auto* b : boxes_) b->installEventFilter(this);
-    control_->addExportFormat("Text, tab separated (*.txt)", "txt", [this](const QString& path) {
+    control_->addExportFormat(trText("Text, tab separated (*.txt)"), "txt", [this](const QString& path) {
         auto c = chart();
         return c && writeTextFile(path.toStdString(), c->clipboardData());
     });
@@ -102,7 +118,7 @@ void ChartForm::buildBoxRow(QWidget* parent) {
     for (std::size_t i = 0; i < 5; ++i) {
         auto* edit = new QLineEdit(boxRow_);
         edit->setObjectName(kBoxes[i].name);
-        edit->setToolTip(kBoxes[i].tip);
+        setTrToolTip(edit, kBoxes[i].tip);
         // Wide enough for a date limit in the window's font.
         const int dateWidth = edit->fontMetrics().horizontalAdvance("2000 Mmm 00 00:00") + 14;
         edit->setFixedWidth(
@@ -110,29 +126,40 @@ void ChartForm::buildBoxRow(QWidget* parent) {
         row->addWidget(edit);
         boxes_[i] = edit;
         const auto id = static_cast<BoxId>(i);
-        connect(edit, &QLineEdit::textEdited, this, [this, id] {
-            command([&](KydChart& c) {
-                if (id == BoxId::SeriesTitle)
-                    c.seriesTitleBoxChanged();
-                else
-                    c.limitBoxChanged(id);
+        if (id == BoxId::SeriesTitle) {
+            connect(edit, &QLineEdit::textEdited, this,
+                    [this] { command([](KydChart& c) { c.seriesTitleBoxChanged(); }); });
+        } else {
+            // A typed limit applies when it is complete: on Enter or when the box
+            // loses the focus, not at every keystroke.
+            connect(edit, &QLineEdit::editingFinished, this, [this, id, edit] {
+                if (!edit->isModified()) return;
+                edit->setModified(false);
+                command([&](KydChart& c) { c.limitBoxChanged(id); });
             });
-        });
+        }
     }
     row->addStretch(1);
 }
 
 QAction* ChartForm::addItem(QMenu* menu, const char* name, const QString& caption,
                             const QKeySequence& shortcut, void (ChartForm::*slot)()) {
-    auto* action = menu->addAction(caption);
+    auto* action = menu->addAction(QString());
+    setTrText(action, caption);
     action->setObjectName(name);
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
     if (slot) connect(action, &QAction::triggered, this, slot);
     return action;
 }
 
+QMenu* ChartForm::addMenu(const QString& caption) {
+    QMenu* menu = menuBar()->addMenu(QString());
+    setTrText(menu->menuAction(), caption);
+    return menu;
+}
+
 void ChartForm::buildMenus() {
-    fileMenu_ = menuBar()->addMenu("&File");
+    fileMenu_ = addMenu("&File");
     properties_ =
         addItem(fileMenu_, "m_PropertiesMenuItem",
                 "Chart &Properties...              2 x Click or ENTER", {}, &ChartForm::properties);
@@ -151,7 +178,7 @@ void ChartForm::buildMenus() {
     fileMenu_->addSeparator();
     addItem(fileMenu_, "m_ExitMenuItem", "E&xit", {}, &ChartForm::exitWindow);
 
-    templateMenu_ = menuBar()->addMenu("&Template");
+    templateMenu_ = addMenu("&Template");
     templateManager_ = addItem(templateMenu_, "m_TemplateDialogMenuItem", "Template &Manager...",
                                QKeySequence("Ctrl+M"), &ChartForm::templateManager);
     templateSave_ =
@@ -160,7 +187,7 @@ void ChartForm::buildMenus() {
     templateSeparator1_ = templateMenu_->addSeparator();
     templateSeparator2_ = templateMenu_->addSeparator();
 
-    xAxisMenu_ = menuBar()->addMenu("&x-Axis");
+    xAxisMenu_ = addMenu("&x-Axis");
     time_ =
         addItem(xAxisMenu_, "m_TimeMenuItem", "&Time", QKeySequence("Ctrl+T"), &ChartForm::xTime);
     location_ = addItem(xAxisMenu_, "m_LocationMenuItem", "&Location", QKeySequence("Ctrl+L"),
@@ -179,7 +206,7 @@ void ChartForm::buildMenus() {
                        QKeySequence("Ctrl+D"), &ChartForm::dynamicFormat);
     for (auto* a : {labels_, values_, dynamic_}) a->setCheckable(true);
 
-    captionsMenu_ = menuBar()->addMenu("&Captions");
+    captionsMenu_ = addMenu("&Captions");
     relative_ = addItem(captionsMenu_, "m_RelativeCaptionsMenuItem", "&Relative", {},
                         &ChartForm::relativeCaptions);
     absolute_ = addItem(captionsMenu_, "m_AbsoluteCaptionMenuItem", "&Absolute", {},
@@ -189,7 +216,7 @@ void ChartForm::buildMenus() {
     addItem(captionsMenu_, "m_ResetToDefaultAsMenuItem", "Reset to &default", {},
             &ChartForm::resetCaptions);
 
-    viewMenu_ = menuBar()->addMenu("&View");
+    viewMenu_ = addMenu("&View");
     addItem(viewMenu_, "m_UnZoomMenuBar", "&UnZoom", QKeySequence("Ctrl+U"), &ChartForm::unzoom);
     zoomBar_ = addItem(viewMenu_, "m_ZoombarMenuItem", "Zoom &navigation bar",
                        QKeySequence("Ctrl+N"), &ChartForm::zoomBar);
@@ -202,14 +229,14 @@ void ChartForm::buildMenus() {
             &ChartForm::showAll);
     addItem(viewMenu_, "m_RemoveAllSeriesButton", "Remove all series", {}, &ChartForm::removeAll);
 
-    windowMenu_ = menuBar()->addMenu("&Window");
+    windowMenu_ = addMenu("&Window");
     addItem(windowMenu_, "m_SaveWindowPosition", "Save window &position", {},
             &ChartForm::saveWindowPosition);
     autoSave_ = addItem(windowMenu_, "m_AutoSaveWindowPositionMenuItem",
                         "&AutoSave window position", {}, &ChartForm::autoSaveWindowPosition);
     autoSave_->setCheckable(true);
 
-    helpMenu_ = menuBar()->addMenu("&Help");
+    helpMenu_ = addMenu("&Help");
     addItem(helpMenu_, "m_mnuViewContent", "&Contents", {}, &ChartForm::helpContents);
     addItem(helpMenu_, "mnuHelpSearch", "&Search For Help On...", {}, &ChartForm::helpSearch);
     addItem(helpMenu_, "m_HelpAboutMenuItem", "&About ZavazErizud ...", {}, &ChartForm::about);
@@ -242,7 +269,7 @@ void ChartForm::refreshMenus() {
                          {time_, "Time", kydDimTime}};
             for (const auto& it : items) {
                 const int n = b->SeriesCount(it.dimension);
-                it.item->setText(QString("%1 (%2 series)").arg(it.word).arg(n));
+                it.item->setText(trText("%1 (%2 series)").arg(trText(it.word)).arg(n));
                 it.item->setEnabled(n <= maximum && (it.dimension != kydDimParameter ||
                                                      b->ParameterDimensionIndex() >= 0));
             }
@@ -273,7 +300,7 @@ void ChartForm::refreshMenus() {
                 auto* item = templateItems_[used++];
                 item->setVisible(true);
                 if (used == 15) {
-                    item->setText("More ...");
+                    item->setText(trText("More ..."));
                     item->setData(QString());
                     item->setChecked(false);
                     item->setEnabled(true);
@@ -308,6 +335,42 @@ void ChartForm::refreshMenus() {
     }
 }
 
+QString ChartForm::valueText(int index, qsizetype point) const {
+    const chartctl::ChartSeries s = control_->series(index);
+    if (!s.isValid() || point < 0 || point >= s.count() || s.isNull(point)) return {};
+    // Where: the date, or the position with the point's name (a location, a parameter).
+    QString where;
+    if (s.xDateTime()) {
+        where = QString::fromStdString(formatDate(s.x(point), "yyyy mmm dd hh:mm:ss"));
+    } else {
+        where = QLocale().toString(s.x(point), 'g', 10);
+        const QString name = s.hasTexts() ? s.text(point) : QString();
+        if (!name.isEmpty() && name != where) where = name + " (" + where + ")";
+    }
+    const QString title = s.title().isEmpty() ? s.name() : s.title();
+    return QString("%1   %2   %3").arg(title, where, QLocale().toString(s.y(point), 'g', 7));
+}
+
+void ChartForm::showValueAt(const QPoint& pos) {
+    qsizetype point = -1;
+    const int index = control_->seriesAt(pos, 12.0, &point);
+    const QString text = index >= 0 ? valueText(index, point) : QString();
+    valueLabel_->setText(text);
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(control_->mapToGlobal(pos) + QPoint(14, 14), text, control_);
+}
+
+void ChartForm::toggleSeries(int index) {
+    command([&](KydChart& c) {
+        auto surface = c.TChart();
+        if (index < 0 || index >= surface->seriesCount()) return;
+        surface->setSeriesActive(index, !surface->seriesActive(index));
+        c.RefreshTextBoxes();
+    });
+}
+
 void ChartForm::setBoxRowShown(bool shown) {
     boxRowShown_ = shown;
     boxRow_->setVisible(shown);
@@ -332,10 +395,23 @@ void ChartForm::activated() {
     refreshMenus();
 }
 
+void ChartForm::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::LanguageChange) {
+        retranslateTree(this);
+        refreshMenus();
+    }
+    QMainWindow::changeEvent(e);
+}
+
 bool ChartForm::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) activated();
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        // Enter left over from a box (which applied its text) opens nothing.
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        const bool fromBox =
+            std::find(boxes_.begin(), boxes_.end(), focusWidget()) != boxes_.end();
+        if (enter && fromBox) return true;
         if (handleKey(k->key(), k->modifiers())) return true;
     }
     return QMainWindow::event(e);
@@ -349,6 +425,10 @@ bool ChartForm::eventFilter(QObject* watched, QEvent* e) {
                 command([&](KydChart& c) { c.limitBoxKeyPress(static_cast<BoxId>(i), '/'); });
                 return true;
             }
+        // Enter in a box applies what was typed there (the box's own signal).
+        const bool inBox = std::find(boxes_.begin(), boxes_.end(), watched) != boxes_.end();
+        if (inBox && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))
+            return QMainWindow::eventFilter(watched, e);
         if (handleKey(k->key(), k->modifiers())) return true;
     }
     if (e->type() == QEvent::MouseButtonDblClick)
@@ -384,6 +464,14 @@ void ChartForm::closeEvent(QCloseEvent* e) {
         return;
     }
     e->ignore();
+    // The open template manager comes forward instead: closing under it would
+    // skip its Cancel, which puts the templates back.
+    for (auto* dialog : findChildren<QDialog*>("TemplateDialog", Qt::FindDirectChildrenOnly))
+        if (dialog->isVisible()) {
+            dialog->raise();
+            dialog->activateWindow();
+            return;
+        }
     owner_->userClosed();
 }
 

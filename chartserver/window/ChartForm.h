@@ -14,6 +14,7 @@
 #include "chartserver/model/KydChart.h"
 
 class QAction;
+class QLabel;
 class QLineEdit;
 class QMenu;
 
@@ -49,6 +50,7 @@ class ChartForm : public QMainWindow {
 
   protected:
     bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
@@ -56,11 +58,16 @@ class ChartForm : public QMainWindow {
     std::shared_ptr<KydChart> chart() const;
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,
                      const QKeySequence& shortcut, void (ChartForm::*slot)());
+    QMenu* addMenu(const QString& caption);
     void buildMenus();
     void buildBoxRow(QWidget* parent);
     void activated();
     template <class F>
     void command(F&& f);
+    // The series, place and value of a point, for the status line.
+    QString valueText(int series, qsizetype point) const;
+    void showValueAt(const QPoint& pos);
+    void toggleSeries(int series);
 
     // menu commands
     void properties();
@@ -101,6 +108,7 @@ class ChartForm : public QMainWindow {
     ChartWindowObject* owner_;
     chartctl::ChartControl* control_ = nullptr;
     QWidget* boxRow_ = nullptr;
+    QLabel* valueLabel_ = nullptr;
     std::array<QLineEdit*, 5> boxes_{};
     bool boxRowShown_ = false;
     QElapsedTimer lastKey_;

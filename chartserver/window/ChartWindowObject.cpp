@@ -167,8 +167,13 @@ void ChartWindowObject::setFormState(int state) {
 void ChartWindowObject::centreForm() {
     if (!form_) return;
     if (auto* screen = QGuiApplication::primaryScreen()) {
+        // Without a saved position the window takes about two thirds of the screen,
+        // never less than its designed size.
+        const QRect area = screen->availableGeometry();
         QRect g = form_->geometry();
-        g.moveCenter(screen->availableGeometry().center());
+        g.setSize(g.size().expandedTo(QSize(area.width() * 2 / 3, area.height() * 2 / 3))
+                      .boundedTo(area.size()));
+        g.moveCenter(area.center());
         form_->setGeometry(g);
     }
 }

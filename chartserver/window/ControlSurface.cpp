@@ -126,6 +126,11 @@ std::uint32_t ControlSurface::seriesColor(int i) const {
 void ControlSurface::setSeriesColor(int i, std::uint32_t color) {
     series(i).setColor(chartctl::colorFromBgr(color));
 }
+void ControlSurface::setSeriesMarkers(int i, bool on) {
+    auto s = series(i);
+    if (on) s.setPointStyle(chartctl::PointStyle::Circle);
+    s.setPointsVisible(on);
+}
 
 int ControlSurface::addSeries(int kind) {
     if (!control_)

@@ -30,6 +30,7 @@ class ControlSurface : public ChartSurface {
     void setSeriesKind(int i, int kind) override;
     std::uint32_t seriesColor(int i) const override;
     void setSeriesColor(int i, std::uint32_t color) override;
+    void setSeriesMarkers(int i, bool on) override;
     int addSeries(int kind) override;
     int cloneSeries(int i) override;
     void exchangeSeries(int a, int b) override;

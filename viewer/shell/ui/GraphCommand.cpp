@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QThread>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "chartserver/entry/Identifiers.h"
@@ -21,6 +22,7 @@
 #include "viewer/base/Utilities.h"
 #include "viewer/shell/GatherData.h"
 #include "viewer/shell/GraphChoice.h"
+#include "viewer/shell/GraphSteps.h"
 #include "viewer/shell/KydInstance.h"
 #include "viewer/shell/Reports.h"
 #include "viewer/shell/ui/ExportCommand.h"
@@ -50,14 +52,8 @@ struct ChartServer {
     std::shared_ptr<prism::_clsPrism> prism;
 };
 
-// Why a component could not be made: the loader's or the registry's text.
-struct NotInstalled {
-    std::string step;
-    std::string description;
-};
-
-ChartServer createChartServer() {
-    ChartServer server;
+// The chart server object, created by its class identifier.
+com::ObjectPtr createChartServerObject() {
     com::ClassRegistry& registry = com::ClassRegistry::instance();
     if (!registry.contains(chart::CLSID_clsGraphSer)) {
         std::string error;
@@ -68,15 +64,19 @@ ChartServer createChartServer() {
             throw NotInstalled{"clsGraphSer", error};
     }
     const com::ObjectPtr object = com::createObject(chart::CLSID_clsGraphSer);
-    server.graphSer = com::queryInterface<chart::_clsGraphSer>(object);
-    if (!server.graphSer)
+    if (!com::queryInterface<chart::_clsGraphSer>(object))
         throw NotInstalled{"clsGraphSer", "the class " + chart::CLSID_clsGraphSer.toString() +
                                               " is not registered"};
-    server.prism = com::queryInterface<prism::_clsPrism>(object);
-    if (!server.prism)
-        throw NotInstalled{"Prism.dll", "the chart server does not offer the interface " +
-                                            prism::IID__clsPrism.toString()};
-    return server;
+    return object;
+}
+
+// A step that needs a part of the chart server that an ignored step did not make.
+template <class T>
+T& need(const std::shared_ptr<T>& object) {
+    if (!object)
+        throw com::ComError(com::errors::ObjectNotSet, "subDoGraph",
+                            "Object variable not set: the chart server was not created");
+    return *object;
 }
 
 // A one-dimensional text array from 1, as the chart server takes name lists.
@@ -104,33 +104,49 @@ void debugAxis(int xAxis) {
     }
 }
 
-// Steps 3 to 11 of a Graph command on a created chart server.
-void drawSelection(ChartServer& server, const GatheredData& data, int xAxis,
-                   const GraphChoice& choice) {
+// Steps 3 to 11 of a Graph command on a created chart server, each with its
+// error report; false when the user left the command.
+bool drawSelection(GraphSteps& steps, int& part, ChartServer& server, const GatheredData& data,
+                   int xAxis, const GraphChoice& choice) {
     const ProgramState& state = programState();
-    chart::KydChartPtr chart = server.graphSer->KydChart();
-    chart->RemoveAllSeries();
-    if (state.useViewerTemplates) {
-        if (state.debugOn) debugPrint("Template    : " + choice.templateName);
-        if (chart::KydTemplatePtr templ = chart->Template(choice.templateName, -1)) templ->Load(true);
-    }
-    chart::KydBlockPtr block = chart->KydBlock(1);
-    block->setPositionDimension(xAxis >= 1 && xAxis <= 3 ? xAxis : 0);
-    block->setMaximumSeriesCount(kMaximumSeriesCount);
-    std::int32_t style = 0;
-    server.prism->Show(&style);
-    com::PlainArray values = valueArray(data.values);
-    com::Variant missing(static_cast<float>(kydInstance().dblMisVal()));
-    com::Variant locations = nameArray(data.locNames);
-    com::Variant parameters = nameArray(data.parNames);
-    com::Variant times = nameArray(data.timLabels);
-    server.prism->Add(values, &missing, &locations, &parameters, &times);
-    chart->setHeaderText(choice.title);
-    chart->setFooterText(data.fileInfo);
-    server.prism->setRepaint(true);
+    chart::KydChartPtr chart;
+    const auto run = [&](const std::function<void()>& work) { return steps.run(++part, work); };
+    const bool done =
+        run([&] {
+            chart = need(server.graphSer).KydChart();
+            need(chart).RemoveAllSeries();
+        }) &&
+        run([&] {
+            if (!state.useViewerTemplates) return;
+            if (state.debugOn) debugPrint("Template    : " + choice.templateName);
+            if (chart::KydTemplatePtr templ = need(chart).Template(choice.templateName, -1))
+                templ->Load(true);
+        }) &&
+        run([&] {
+            chart::KydBlockPtr block = need(chart).KydBlock(1);
+            need(block).setPositionDimension(xAxis >= 1 && xAxis <= 3 ? xAxis : 0);
+            block->setMaximumSeriesCount(kMaximumSeriesCount);
+        }) &&
+        run([&] {
+            std::int32_t style = 0;
+            need(server.prism).Show(&style);
+        }) &&
+        run([&] {
+            com::PlainArray values = valueArray(data.values);
+            com::Variant missing(static_cast<float>(kydInstance().dblMisVal()));
+            com::Variant locations = nameArray(data.locNames);
+            com::Variant parameters = nameArray(data.parNames);
+            com::Variant times = nameArray(data.timLabels);
+            need(server.prism).Add(values, &missing, &locations, &parameters, &times);
+        }) &&
+        run([&] { need(chart).setHeaderText(choice.title); }) &&
+        run([&] { need(chart).setFooterText(data.fileInfo); }) &&
+        run([&] { need(server.prism).setRepaint(true); });
+    return done;
 }
 
 bool chartWindowVisible(ChartServer& server) {
+    if (!server.graphSer) return false;
     chart::KydChartPtr chart = server.graphSer->KydChart();
     if (!chart) return false;
     std::shared_ptr<chart::KydChartWindow> window = chart->ChartWindow();
@@ -194,40 +210,39 @@ bool subDoGraph(frmKyd_View& window, bool returnAtOnce) {
     if (xAxis == 2 && longitudinal)
         shortenProfileNames(data.locNames.items, state.separatorChar, state.separatorColumn);
 
+    // The steps from here on report their failures one by one: Retry repeats a
+    // step, Ignore goes on with the next one, Abort leaves the command.
+    GraphSteps steps("subDoGraph", kHelpGraphError);
+    int part = 0;
+    const auto run = [&](const std::function<void()>& work) { return steps.run(++part, work); };
     ChartServer server;
-    for (;;) {
-        try {
-            server = createChartServer();
-            break;
-        } catch (const NotInstalled& failure) {
-            const std::string templ = failure.step == "Prism.dll"
-                                          ? "Prism.dll not properly installed (%1)"
-                                          : "A dll not properly installed (%1)";
-            const MsgResult answer = showTranslated(templ, {failure.description},
-                                                    MsgIcon::Question, MsgButtons::AbortRetryIgnore);
-            if (answer != MsgResult::Retry) return false;
-        }
-    }
-
-    try {
-        com::Variant settings = chartSettingsFile();
-        server.prism->Initialize(&settings);
-        server.prism->setRepaint(false);
-        if (state.debugOn) {
+    com::ObjectPtr object;
+    const bool done =
+        run([&] {
+            object = createChartServerObject();
+            server.graphSer = com::queryInterface<chart::_clsGraphSer>(object);
+        }) &&
+        run([&] {
+            if (!object) return;  // nothing was made: the steps that need it report so
+            server.prism = com::queryInterface<prism::_clsPrism>(object);
+            if (!server.prism)
+                throw NotInstalled{"Prism.dll", "the chart server does not offer the interface " +
+                                                    prism::IID__clsPrism.toString()};
+        }) &&
+        run([&] {
+            com::Variant settings = chartSettingsFile();
+            need(server.prism).Initialize(&settings);
+        }) &&
+        run([&] { need(server.prism).setRepaint(false); }) &&
+        run([&] {
+            if (!state.debugOn) return;
             debugPrint("");
             debugAxis(xAxis);
             debugPrint("send to RuRuvevi");
             subDebugPrintData(-1, "Graph", data);
-        }
-        drawSelection(server, data, xAxis, *choice);
-    } catch (const com::ComError& e) {
-        standardErrorReport({e.number(), e.description(), e.source()}, "subDoGraph",
-                            kHelpGraphError);
-        return false;
-    } catch (const std::exception& e) {
-        standardErrorReport({1, e.what(), programName()}, "subDoGraph", kHelpGraphError);
-        return false;
-    }
+        }) &&
+        drawSelection(steps, part, server, data, xAxis, *choice);
+    if (!done) return false;
     cursor.restore();
 
     if (!returnAtOnce) {
