@@ -2,8 +2,10 @@
 // legend, hit tests, zoom, scroll and the mouse.
 #include "chartserver/control/ChartControl.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "chartserver/control/ChartImpl.h"
@@ -12,15 +14,56 @@ namespace kyd::chartctl {
 
 namespace {
 
-// Distinct colours for new series, in the order they are handed out.
+// Colours for new series, in the order they are handed out: a well-known qualitative
+// set of ten clearly different colours, then further ones unlike those (no yellow:
+// it does not show on white).
 const QColor kPalette[] = {
-    QColor(255, 0, 0),   QColor(0, 128, 0),   QColor(255, 255, 0),   QColor(0, 0, 255),
-    QColor(255, 0, 255), QColor(0, 128, 128), QColor(0, 0, 128),     QColor(128, 0, 0),
-    QColor(0, 255, 0),   QColor(128, 128, 0), QColor(128, 0, 128),   QColor(192, 192, 192),
-    QColor(0, 255, 255), QColor(0, 0, 0),     QColor(128, 128, 128), QColor(255, 128, 0),
+    QColor(31, 119, 180),  QColor(255, 127, 14), QColor(44, 160, 44),   QColor(214, 39, 40),
+    QColor(148, 103, 189), QColor(140, 86, 75),  QColor(227, 119, 194), QColor(127, 127, 127),
+    QColor(188, 189, 34),  QColor(23, 190, 207), QColor(0, 0, 0),       QColor(40, 53, 147),
+    QColor(136, 14, 79),   QColor(0, 121, 107),
 };
 
 bool sameRgb(const QColor& a, const QColor& b) { return a.rgb() == b.rgb(); }
+
+// Mouse events of other buttons than the left one go past the drawing widget's own
+// handling, which would start its rubber band (selection rectangle) for any button.
+class MouseFilter : public QObject {
+  public:
+    MouseFilter(ChartControl::Impl* d, QObject* parent) : QObject(parent), d_(d) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (!d_->plot) return false;  // going away
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease: {
+                auto* e = static_cast<QMouseEvent*>(event);
+                if (e->button() == Qt::LeftButton) return false;
+                if (event->type() == QEvent::MouseButtonPress)
+                    d_->mousePress(e);
+                else
+                    d_->mouseRelease(e);
+                return true;
+            }
+            case QEvent::MouseMove: {
+                auto* e = static_cast<QMouseEvent*>(event);
+                if (d_->pressButton == Qt::NoButton || d_->pressButton == Qt::LeftButton)
+                    return false;
+                d_->mouseMove(e);
+                return true;
+            }
+            case QEvent::Leave:
+                d_->moveCrosshair(QPoint(), false);
+                return false;
+            default:
+                return false;
+        }
+    }
+
+  private:
+    ChartControl::Impl* d_;
+};
 
 }  // namespace
 
@@ -42,68 +85,111 @@ ChartControl::ChartControl(QWidget* parent) : QWidget(parent), d_(std::make_uniq
                 else
                     zoomToArea(rect.normalized().intersected(area));
             });
-    connect(plot, &QCustomPlot::mousePress, this, [d](QMouseEvent* e) {
-        d->pressPos = e->pos();
-        d->pressButton = e->button();
-        d->pressMoved = false;
-        if (e->button() == Qt::RightButton && d->pan) {
-            d->panning = true;
-            d->panLast = e->pos();
-        }
-    });
-    connect(plot, &QCustomPlot::mouseMove, this, [this, d](QMouseEvent* e) {
-        if (d->pressButton != Qt::NoButton && (e->pos() - d->pressPos).manhattanLength() > 3)
-            d->pressMoved = true;
-        if (d->panning && d->pressMoved) {
-            const QPoint delta = e->pos() - d->panLast;
-            d->panLast = e->pos();
-            if (!delta.isNull()) scrollBy(-delta.x(), -delta.y());
-        }
-        emit mouseMoved(e->pos(), e->modifiers());
-    });
-    connect(plot, &QCustomPlot::mouseRelease, this, [this, d](QMouseEvent* e) {
-        const bool click = d->pressButton == e->button() && !d->pressMoved;
-        d->panning = false;
-        d->pressButton = Qt::NoButton;
-        if (!click) return;
-        const QPoint pos = e->pos();
-        if (int s = legendSeriesAt(pos); s >= 0) {
-            emit legendClicked(s, e->button(), e->modifiers(), pos);
-            return;
-        }
-        qsizetype point = -1;
-        if (int s = seriesAt(pos, 6.0, &point); s >= 0) {
-            emit seriesClicked(s, point, e->button(), e->modifiers(), pos);
-            return;
-        }
-        if (ChartAxis a = axisAt(pos); a.isValid()) {
-            emit axisClicked(a, e->button(), pos);
-            return;
-        }
-        emit backgroundClicked(e->button(), e->modifiers(), pos);
-    });
+    plot->installEventFilter(new MouseFilter(d, this));
+    connect(plot, &QCustomPlot::mousePress, this, [d](QMouseEvent* e) { d->mousePress(e); });
+    connect(plot, &QCustomPlot::mouseMove, this, [d](QMouseEvent* e) { d->mouseMove(e); });
+    connect(plot, &QCustomPlot::mouseRelease, this, [d](QMouseEvent* e) { d->mouseRelease(e); });
     connect(plot, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent* e) {
         cancelMouseAction();
         emit doubleClicked(e->pos());
     });
-    connect(plot, &QCustomPlot::mouseWheel, this, [this, d](QWheelEvent* e) {
-        if (!d->wheelZoom) return;
-        const double steps = e->angleDelta().y() / 120.0;
-        if (steps == 0) return;
-        const double factor = std::pow(0.85, steps);
-        const QPointF pos = e->position();
-        d->prepare();
-        for (const auto& a : d->allAxes()) {
-            if (!a->axis || !a->axis->visible()) continue;
-            const double centre = a->axis->pixelToCoord(a->horizontal() ? pos.x() : pos.y());
-            QCPRange r = a->axis->range();
-            d->setRange(*a, centre + (r.lower - centre) * factor,
-                        centre + (r.upper - centre) * factor);
-        }
-        d->changed();
-        emit zoomed();
-        emit limitsChanged();
-    });
+    connect(plot, &QCustomPlot::mouseWheel, this, [d](QWheelEvent* e) { d->wheel(e); });
+}
+
+// ---- Mouse -------------------------------------------------------------------------------
+
+void ChartControl::Impl::mousePress(QMouseEvent* e) {
+    if (pressButton != Qt::NoButton) return;  // a second button during a drag
+    pressPos = e->pos();
+    pressButton = e->button();
+    pressMoved = false;
+    panRecorded = false;
+    if (e->button() == Qt::RightButton && pan) {
+        panning = true;
+        panLast = e->pos();
+    }
+}
+
+void ChartControl::Impl::mouseMove(QMouseEvent* e) {
+    if (pressButton != Qt::NoButton && (e->pos() - pressPos).manhattanLength() > 3)
+        pressMoved = true;
+    if (panning && pressMoved) {
+        const QPoint delta = e->pos() - panLast;
+        panLast = e->pos();
+        if (!delta.isNull()) scrollRecorded(-delta.x(), -delta.y());
+    }
+    if (crosshairOn) moveCrosshair(e->pos(), true);
+    emit q->mouseMoved(e->pos(), e->modifiers());
+}
+
+void ChartControl::Impl::mouseRelease(QMouseEvent* e) {
+    if (e->button() != pressButton) return;
+    const bool click = !pressMoved;
+    panning = false;
+    pressButton = Qt::NoButton;
+    if (!click) return;
+    const QPoint pos = e->pos();
+    if (int s = q->legendSeriesAt(pos); s >= 0) {
+        emit q->legendClicked(s, e->button(), e->modifiers(), pos);
+        return;
+    }
+    qsizetype point = -1;
+    if (int s = q->seriesAt(pos, 6.0, &point); s >= 0) {
+        emit q->seriesClicked(s, point, e->button(), e->modifiers(), pos);
+        return;
+    }
+    if (ChartAxis a = q->axisAt(pos); a.isValid()) {
+        emit q->axisClicked(a, e->button(), pos);
+        return;
+    }
+    emit q->backgroundClicked(e->button(), e->modifiers(), pos);
+}
+
+void ChartControl::Impl::wheel(QWheelEvent* e) {
+    if (!wheelZoom) return;
+    int delta = e->angleDelta().y();
+    if (delta == 0) delta = e->angleDelta().x();  // Alt turns the wheel sideways
+    if (delta == 0) return;
+    const double factor = std::pow(0.85, delta / 120.0);
+    const bool vertical = e->modifiers().testFlag(Qt::ControlModifier);
+    const QPointF pos = e->position();
+    prepare();
+    ZoomStep before = snapshot();
+    bool any = false;
+    for (const auto& a : allAxes()) {
+        if (!a->axis || !a->axis->visible() || a->horizontal() == vertical) continue;
+        const double centre = a->axis->pixelToCoord(a->horizontal() ? pos.x() : pos.y());
+        const QCPRange r = a->axis->range();
+        setRange(*a, centre + (r.lower - centre) * factor, centre + (r.upper - centre) * factor);
+        any = true;
+    }
+    if (!any) return;
+    // One step for a turn of the wheel: events close together join the step before,
+    // when that is still the last one in the history.
+    constexpr qint64 kGestureMs = 400;
+    const bool sameGesture = wheelTimer.isValid() && wheelTimer.elapsed() < kGestureMs &&
+                             !zoomHistory.empty() && zoomHistory.back().serial == wheelStep &&
+                             wheelVertical == vertical;
+    if (!sameGesture) {
+        wheelStep = before.serial;
+        wheelVertical = vertical;
+        zoomHistory.push_back(std::move(before));
+    }
+    wheelTimer.start();
+    prepare();
+    changed();
+    emit q->zoomed();
+    emit q->limitsChanged();
+}
+
+void ChartControl::Impl::moveCrosshair(const QPoint& pos, bool inside) {
+    if (!crosshair) return;
+    const bool show = crosshairOn && inside && axisRect->rect().contains(pos);
+    if (show == crosshair->shown && (!show || pos == crosshair->pos)) return;
+    crosshair->shown = show;
+    crosshair->pos = pos;
+    // The crosshair's layer alone is drawn again (the data stay as they are).
+    if (QCPLayer* layer = crosshair->layer()) layer->replot();
 }
 
 ChartControl::~ChartControl() {
@@ -220,7 +306,9 @@ QColor ChartControl::freeSeriesColor(bool checkBackground) const {
         if (isFreeSeriesColor(c, checkBackground)) return c;
     // All taken: spread further hues by the golden angle.
     for (int k = 0; k < 360; ++k) {
-        const QColor c = QColor::fromHsv((int(d_->series.size()) * 137 + k * 29) % 360, 220, 200);
+        const int hue = (int(d_->series.size()) * 137 + k * 29) % 360;
+        if (hue >= 45 && hue <= 75) continue;  // yellows do not show on white
+        const QColor c = QColor::fromHsv(hue, 220, 200);
         if (isFreeSeriesColor(c, checkBackground)) return c;
     }
     return QColor(0, 0, 0);
@@ -368,6 +456,47 @@ int ChartControl::seriesAt(const QPoint& pos, double tolerance, qsizetype* point
     return best;
 }
 
+PointHit ChartControl::pointAt(const QPoint& pos, double tolerance) const {
+    PointHit hit;
+    if (!(tolerance >= 0)) return hit;
+    double best = tolerance * tolerance;
+    const auto less = [](const QCPGraphData& d, double v) { return d.key < v; };
+    // The series drawn last lies on top: it is looked at first and wins ties.
+    for (int i = seriesCount() - 1; i >= 0; --i) {
+        const SeriesRecord& s = *d_->series[size_t(i)];
+        if (!s.visible || !s.plottable || s.data->isEmpty()) continue;
+        QCPAxis* keyAxis = s.plottable->keyAxis();
+        QCPAxis* valueAxis = s.plottable->valueAxis();
+        if (!keyAxis || !valueAxis) continue;
+        const bool keyHorizontal = keyAxis->orientation() == Qt::Horizontal;
+        const double along = keyHorizontal ? pos.x() : pos.y();
+        const double across = keyHorizontal ? pos.y() : pos.x();
+        // Only points whose key lies within the tolerance of the pointer can be near.
+        const double k0 = keyAxis->pixelToCoord(along - tolerance);
+        const double k1 = keyAxis->pixelToCoord(along + tolerance);
+        const double lo = std::min(k0, k1), hi = std::max(k0, k1);
+        const auto keyRecord = d_->recordOf(keyAxis);
+        const bool dates = keyRecord && keyRecord->dateTime;
+        const auto begin = s.data->constBegin();
+        for (auto it = std::lower_bound(begin, s.data->constEnd(), lo, less);
+             it != s.data->constEnd() && it->key <= hi; ++it) {
+            if (!std::isfinite(it->value)) continue;
+            const double da = keyAxis->coordToPixel(it->key) - along;
+            const double dc = valueAxis->coordToPixel(it->value) - across;
+            const double d2 = da * da + dc * dc;
+            if (d2 < best || (d2 == best && hit.series < 0)) {
+                best = d2;
+                hit.series = i;
+                hit.point = it - begin;
+                hit.x = it->key;
+                hit.y = it->value;
+                hit.xDateTime = dates;
+            }
+        }
+    }
+    return hit;
+}
+
 ChartAxis ChartControl::axisAt(const QPoint& pos) const {
     for (const auto& a : d_->allAxes()) {
         if (!a->axis || !a->axis->visible()) continue;
@@ -459,24 +588,38 @@ void ChartControl::setRubberBandEnabled(bool enabled) {
     d_->plot->setSelectionRectMode(enabled ? QCP::srmCustom : QCP::srmNone);
 }
 
-void ChartControl::scrollBy(double dxPixels, double dyPixels) {
-    d_->prepare();
+bool ChartControl::Impl::scroll(double dxPixels, double dyPixels) {
+    prepare();
     bool any = false;
-    for (const auto& a : d_->allAxes()) {
+    for (const auto& a : allAxes()) {
         if (!a->axis || !a->axis->visible()) continue;
         const double delta = a->horizontal() ? dxPixels : dyPixels;
         if (delta == 0) continue;
-        const double p = a->horizontal() ? d_->axisRect->left() : d_->axisRect->top();
+        const double p = a->horizontal() ? axisRect->left() : axisRect->top();
         const double shift = a->axis->pixelToCoord(p + delta) - a->axis->pixelToCoord(p);
         const QCPRange r = a->axis->range();
-        d_->setRange(*a, r.lower + shift, r.upper + shift);
+        setRange(*a, r.lower + shift, r.upper + shift);
         any = true;
     }
-    if (!any) return;
-    d_->prepare();
-    d_->changed();
-    emit scrolled();
-    emit limitsChanged();
+    if (any) prepare();
+    return any;
+}
+
+void ChartControl::Impl::scrollRecorded(double dxPixels, double dyPixels) {
+    ZoomStep before = snapshot();
+    if (!scroll(dxPixels, dyPixels)) return;
+    // A drag's pan is one step, made at its first move.
+    if (!(panning && panRecorded)) {
+        zoomHistory.push_back(std::move(before));
+        if (panning) panRecorded = true;
+    }
+    changed();
+    emit q->scrolled();
+    emit q->limitsChanged();
+}
+
+void ChartControl::scrollBy(double dxPixels, double dyPixels) {
+    d_->scrollRecorded(dxPixels, dyPixels);
 }
 
 bool ChartControl::panEnabled() const { return d_->pan; }
@@ -489,6 +632,15 @@ void ChartControl::cancelMouseAction() {
         d_->plot->selectionRect()->cancel();
     d_->panning = false;
     d_->pressButton = Qt::NoButton;
+}
+
+bool ChartControl::crosshairVisible() const { return d_->crosshairOn; }
+
+void ChartControl::setCrosshairVisible(bool on) {
+    if (d_->crosshairOn == on) return;
+    d_->crosshairOn = on;
+    const QPoint pointer = d_->plot->mapFromGlobal(QCursor::pos());
+    d_->moveCrosshair(pointer, on && d_->plot->underMouse());
 }
 
 // ---- Appearance and redrawing -----------------------------------------------------------

@@ -1,19 +1,28 @@
 // Chart control: the chart widget the chart server draws with. It holds series
 // (ChartSeries), four axes plus custom ones (ChartAxis), a legend, header and footer
-// lines; it zooms with a rubber band (with an undo history), pans with the right
-// mouse button, tells which series or legend entry is under a point, and renders,
-// exports, prints and copies its picture. Every drawing goes through this class.
+// lines; it zooms with a rubber band and the wheel (with an undo history that pans
+// join), pans with the right mouse button, tells which series, point or legend entry
+// is under a point, and renders, exports, prints and copies its picture. Every
+// drawing goes through this class.
 //
 // Redrawing: with automatic repaint on (the default) each change schedules one
 // redraw on the event loop; with it off nothing is redrawn until redraw() or
 // automatic repaint is switched on again. Rendering to an image always draws the
 // current state.
 //
+// Automatic limits leave a margin of a few percent beyond the data on value axes
+// (not below the zero line of bars) so that nothing is drawn on the frame; key axes
+// (x) end at the data.
+//
 // Mouse: a left drag that starts on the plot and moves to the right zooms into the
-// rectangle; one that moves to the left undoes one zoom step; a right drag pans
-// (scrolls); the wheel zooms around the pointer when wheel zoom is enabled (off by
-// default). A click (no drag) reports what it hit: legend entry, series, axis or
-// nothing (the signals below).
+// rectangle; one that moves to the left undoes one zoom step. A right drag pans
+// (scrolls) and never zooms; the pan of one drag is one step in the zoom history, so
+// undoZoom() goes back to the view before it. The wheel (on by default) zooms the
+// horizontal axes around the pointer, with Ctrl held the vertical ones; wheel events
+// in quick succession make one history step. A click (no drag) reports what it hit:
+// legend entry (hidden series with points stay in the legend, greyed), series, axis
+// or nothing (the signals below). Moves are reported also without a button held (mouseMoved);
+// with the crosshair on, dashed lines follow the pointer over the plot.
 #pragma once
 
 #include <QImage>
@@ -35,6 +44,23 @@ class QPainter;
 class QPrinter;
 
 namespace kyd::chartctl {
+
+// A data point found near a widget position (ChartControl::pointAt).
+struct PointHit {
+    int series = -1;         // -1: none
+    qsizetype point = -1;    // index in the series
+    double x = 0, y = 0;     // its values (x a date value on a date axis)
+    bool xDateTime = false;  // the series' x axis is a date axis
+    bool isValid() const { return series >= 0; }
+};
+
+// What the export dialog writes: the file (with the extension added when the name had
+// none of the offered ones) and the extension naming the format ("png", "jpg", "bmp",
+// "svg", "pdf" or one added with addExportFormat).
+struct ExportTarget {
+    QString path;
+    QString suffix;
+};
 
 class ChartControl : public QWidget {
     Q_OBJECT
@@ -92,6 +118,10 @@ class ChartControl : public QWidget {
     // The visible series drawn nearest to `pos` within `tolerance` pixels, -1 when
     // none; `pointIndex` receives its point nearest to `pos` when given.
     int seriesAt(const QPoint& pos, double tolerance = 6.0, qsizetype* pointIndex = nullptr) const;
+    // The point of a visible series drawn nearest to `pos` (by pixel distance to the
+    // point itself, not to lines between points) within `tolerance` pixels; the series
+    // drawn on top wins a tie. Positions as last laid out.
+    PointHit pointAt(const QPoint& pos, double tolerance = 12.0) const;
     // The axis (line, labels or title) at `pos`; invalid when none.
     ChartAxis axisAt(const QPoint& pos) const;
     // The plot area (inside the axes) in widget coordinates, as last laid out.
@@ -116,7 +146,8 @@ class ChartControl : public QWidget {
     bool rubberBandEnabled() const;
     void setRubberBandEnabled(bool enabled);
     // Shifts every axis by the given pixels (positive dx shows what lies to the
-    // right); the shifted limits are fixed. Emits scrolled().
+    // right); the shifted limits are fixed. One zoom history step per call (none of
+    // its own during a pan drag, whose first move made the step). Emits scrolled().
     void scrollBy(double dxPixels, double dyPixels);
     bool panEnabled() const;
     void setPanEnabled(bool enabled);
@@ -124,6 +155,9 @@ class ChartControl : public QWidget {
     void setWheelZoomEnabled(bool enabled);
     // Ends a rubber band or pan in progress without acting on it.
     void cancelMouseAction();
+    // Dashed lines through the pointer across the plot area (off by default).
+    bool crosshairVisible() const;
+    void setCrosshairVisible(bool on);
 
     // ---- Appearance and redrawing -------------------------------------------
     QColor backgroundColor() const;  // around the plot
@@ -158,6 +192,13 @@ class ChartControl : public QWidget {
     // the function that writes it (true on success).
     void addExportFormat(const QString& filter, const QString& suffix,
                          std::function<bool(const QString& path)> writer);
+    // The export dialog's filters, in order (pictures first, then the added formats).
+    QStringList exportFilters() const;
+    // What the export dialog does with a name typed while `selectedFilter` was chosen:
+    // an extension of one of the offered formats (any case) chooses that format (the
+    // selected one when it offers it too) and the name stays; otherwise the selected
+    // filter's format is taken and its extension appended.
+    ExportTarget exportFormatFor(const QString& path, const QString& selectedFilter) const;
     // The picture (at the widget's size) to the clipboard.
     void copyToClipboard(const QSize& size = {});
 

@@ -47,6 +47,12 @@ AxisRecord* valueAxisOf(const SeriesRecord& s) {
 
 bool isBarKind(DrawnKind k) { return k == DrawnKind::Bar || k == DrawnKind::HorizBar; }
 
+// Automatic limits of value axes lie this share of the span beyond the data.
+constexpr double kValueMargin = 0.04;
+
+// Width of a legend column above or below the plot.
+constexpr int kLegendColumnWidth = 180;
+
 }  // namespace
 
 ChartControl::Impl::Impl(ChartControl* owner) : q(owner) {
@@ -92,6 +98,23 @@ ChartControl::Impl::Impl(ChartControl* owner) : q(owner) {
     plot->legend->setBrush(QBrush(QColor(255, 255, 255, 230)));
     rebuildLayout();
     plot->setSelectionRectMode(QCP::srmCustom);
+    // The crosshair follows the pointer on its own buffered layer (with the rubber band).
+    plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmBuffered);
+    crosshair = new Crosshair(plot, axisRect, &rendering);
+    emptyNote = new QCPItemText(plot);
+    emptyNote->setLayer(QStringLiteral("legend"));
+    emptyNote->setClipToAxisRect(false);
+    emptyNote->position->setType(QCPItemPosition::ptAxisRectRatio);
+    emptyNote->position->setAxisRect(axisRect);
+    emptyNote->position->setCoords(0.5, 0.5);
+    emptyNote->setPositionAlignment(Qt::AlignCenter);
+    emptyNote->setColor(QColor(90, 90, 90));
+    emptyNote->setVisible(false);
+    plot->setMouseTracking(true);  // moves without a button are reported too
+    QObject::connect(plot, &QCustomPlot::afterLayout, q, [this] {
+        laidOutView = plot->viewport();
+        laidOutArea = axisRect->rect();
+    });
 }
 
 std::shared_ptr<AxisRecord> ChartControl::Impl::makeAxisRecord(QCPAxis* axis, AxisSide side,
@@ -155,6 +178,7 @@ void ChartControl::Impl::rebuildPlottable(SeriesRecord& r) {
         } else {
             auto* graph = new GapGraph(keyAxis, valueAxis);
             graph->setData(r.data);
+            graph->isolated = &r.isolated;
             r.plottable = graph;
             r.barData.reset();
         }
@@ -192,6 +216,13 @@ void ChartControl::Impl::applyLook(SeriesRecord& r) {
         } else {
             g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
         }
+        // Points without a valid neighbour draw no line: they get a marker anyway.
+        const int isolatedSize =
+            std::max({5, r.pointStyle == PointStyle::SmallDot ? r.pointSize / 2 : r.pointSize,
+                      int(std::ceil(r.penWidth * 3))});
+        QCPScatterStyle lone(shapeOf(r.pointStyle), r.color, r.color, isolatedSize);
+        lone.setPen(QPen(r.color, std::max(1.0, r.penWidth)));
+        g->isolatedStyle = lone;
         if (kind == DrawnKind::Area) {
             QColor fill = r.color;
             fill.setAlpha(110);
@@ -234,8 +265,21 @@ void ChartControl::Impl::syncBars(SeriesRecord& r) {
 void ChartControl::Impl::computeBounds(SeriesRecord& r) {
     r.hasX = r.hasY = false;
     r.nulls = 0;
+    r.isolated.clear();
     double xlo = 0, xhi = 0, ylo = 0, yhi = 0;
+    // A point opening a stretch of valid values stays a candidate for being isolated
+    // until the next point: a valid one ends the candidacy, a missing one confirms it.
+    const QCPGraphData* lone = nullptr;
+    bool previousValid = false;
     for (auto it = r.data->constBegin(); it != r.data->constEnd(); ++it) {
+        const bool validHere = !std::isnan(it->value) && std::isfinite(it->key);
+        if (validHere) {
+            lone = previousValid ? nullptr : (std::isfinite(it->value) ? &*it : nullptr);
+        } else if (lone) {
+            r.isolated.append(*lone);
+            lone = nullptr;
+        }
+        previousValid = validHere;
         if (std::isfinite(it->key)) {
             if (!r.hasX) {
                 xlo = xhi = it->key;
@@ -259,6 +303,7 @@ void ChartControl::Impl::computeBounds(SeriesRecord& r) {
         else if (v > yhi)
             yhi = v;
     }
+    if (lone) r.isolated.append(*lone);
     r.xMin = xlo;
     r.xMax = xhi;
     r.yMin = ylo;
@@ -269,11 +314,29 @@ void ChartControl::Impl::computeBounds(SeriesRecord& r) {
 void ChartControl::Impl::dataChanged(SeriesRecord& r) {
     r.boundsValid = false;
     r.barsStale = true;
+    if (!r.visible) legendStale = true;  // listed or not with points or without
+    if (r.visible) legendStale = true;   // "(no values)" or not
     changed();
 }
 
 QString ChartControl::Impl::legendText(const SeriesRecord& r) const {
-    return r.title.isEmpty() ? r.name : r.title;
+    const QString text = r.title.isEmpty() ? r.name : r.title;
+    // A series whose every point is missing says so instead of seeming drawn.
+    const bool noValues = r.boundsValid && !r.hasY && !r.data->isEmpty();
+    return noValues ? text + " " + chartTr("(no values)") : text;
+}
+
+void ChartControl::Impl::updateEmptyNote() {
+    // Series with points, none of them valid: the chart tells why it stays empty.
+    bool points = false, values = false;
+    for (const auto& s : series) {
+        if (!s->visible || s->data->isEmpty()) continue;
+        points = true;
+        values |= s->hasY;
+    }
+    const bool show = points && !values;
+    if (show) emptyNote->setText(chartTr("No values to show: every selected value is missing"));
+    emptyNote->setVisible(show);
 }
 
 // ---- Preparation before drawing -----------------------------------------------------
@@ -298,9 +361,10 @@ void ChartControl::Impl::prepare() {
         prepareAxis(*a);
         moved |= applyLimits(*a);
     }
-    if (legendStale) rebuildLegend();
-    if (plot->viewport().size() != laidOutFor)
-        rebuildLayout();  // the legend's wrap follows the size
+    // The legend's wrap and the length of its entries follow the size.
+    if (legendStale || plot->viewport().size() != laidOutFor) rebuildLegend();
+    fitTicks();
+    updateEmptyNote();
     preparing = false;
     if (moved) emit q->limitsChanged();
 }
@@ -327,18 +391,13 @@ void ChartControl::Impl::prepareAxis(AxisRecord& a) {
         a.dayTicker->increment = a.increment;
         if (a.axis->ticker() != a.dayTicker) a.axis->setTicker(a.dayTicker);
     } else if (mode == Mode::Text) {
+        AxisRecord* rec = &a;
         if (!a.textTicker) {
             a.textTicker = QSharedPointer<TextTicker>::create();
-            QCPAxis* axis = a.axis;
-            a.textTicker->pixelLength = [axis] {
-                // Before the first layout the axis rect has no size yet: take the plot's.
-                const bool h = axis->orientation() == Qt::Horizontal;
-                const double rect = h ? axis->axisRect()->width() : axis->axisRect()->height();
-                const QRect view = axis->parentPlot()->viewport();
-                return rect >= 50 ? rect : 0.8 * (h ? view.width() : view.height());
+            a.textTicker->pixelLength = [rec] {
+                return rec->owner ? rec->owner->axisLength(*rec) : 600.0;
             };
         }
-        AxisRecord* rec = &a;
         a.textTicker->source = [rec](const QCPRange& range, int maxCount,
                                      QVector<double>& positions, QVector<QString>& texts) {
             for (const auto& s : rec->owner->series) {
@@ -360,6 +419,8 @@ void ChartControl::Impl::prepareAxis(AxisRecord& a) {
                 return;
             }
         };
+        a.textTicker->font = a.axis->tickLabelFont();
+        a.textTicker->vertical = !a.horizontal();
         if (a.axis->ticker() != a.textTicker) a.axis->setTicker(a.textTicker);
     } else {
         a.numberTicker->increment = a.increment;
@@ -377,6 +438,8 @@ bool ChartControl::Impl::applyLimits(AxisRecord& a) {
     if (!a.axis) return false;
     double lo = 0, hi = 0;
     bool found = false;
+    bool valueAxis = false;  // some series' y values run along this axis
+    bool barsHere = false;   // ... and some of them are bars (the zero line stays)
     if (a.autoMin || a.autoMax) {
         auto take = [&](double l, double h) {
             if (!found) {
@@ -400,17 +463,37 @@ bool ChartControl::Impl::applyLimits(AxisRecord& a) {
             }
             if (valueAxisOf(*s) == &a && s->hasY) {
                 take(s->yMin, s->yMax);
-                if (bars) take(0, 0);
+                valueAxis = true;
+                if (bars) {
+                    take(0, 0);
+                    barsHere = true;
+                }
             }
         }
         if (!found) {
             lo = 0;
             hi = 1;
-        }
-        if (hi == lo) {
-            const double pad = lo == 0 ? 1 : std::fabs(lo) * 0.05;
+        } else if (hi == lo) {
+            // One value: a date axis shows a day either side (and so dates, not a span
+            // of years), other axes 5 % of the value.
+            const double pad = (a.dateTime && !valueAxis) ? 1.0
+                               : lo == 0                  ? 1
+                                                          : std::fabs(lo) * 0.05;
             lo -= pad;
             hi += pad;
+        }
+        if (found && valueAxis) {
+            // A margin beyond the data on each automatic side, so that values at the
+            // limits are not drawn on the frame; measured on the span shown.
+            const double bottom = a.autoMin ? lo : a.fixedMin;
+            const double top = a.autoMax ? hi : a.fixedMax;
+            double span = top - bottom;
+            if (!(span > 0) || !std::isfinite(span)) span = hi - lo;
+            const double margin = kValueMargin * span;
+            if (std::isfinite(margin)) {
+                if (!(barsHere && lo == 0)) lo -= margin;
+                if (!(barsHere && hi == 0)) hi += margin;
+            }
         }
     }
     double newLo = a.autoMin ? lo : a.fixedMin;
@@ -428,19 +511,122 @@ bool ChartControl::Impl::applyLimits(AxisRecord& a) {
     return true;
 }
 
+// ---- Ticks --------------------------------------------------------------------------
+
+double ChartControl::Impl::axisLength(const AxisRecord& a) const {
+    // The coming layout keeps what lay around the plot in the last one (axes, legend,
+    // header); before the first layout, 80 % of the drawing.
+    const bool h = a.horizontal();
+    const QRect view = plot->viewport();
+    const QRect laid = laidOutView;
+    const QRect rect = laidOutArea;
+    const int whole = h ? view.width() : view.height();
+    if (rect.width() > 0 && rect.height() > 0 && !laid.isEmpty()) {
+        const int around = h ? laid.width() - rect.width() : laid.height() - rect.height();
+        const int length = whole - around;
+        if (length >= 50) return length;
+    }
+    return 0.8 * whole;
+}
+
+void ChartControl::Impl::fitTicks() {
+    // About one label per so many pixels (dates are wider than most numbers; vertical
+    // axes stack labels one line high).
+    constexpr double kHorizontalSpacing = 100, kDateSpacing = 100, kVerticalSpacing = 70;
+    int sideRoom = 0;  // half the widest label a horizontal axis may put at an end
+    for (const auto& a : allAxes()) {
+        if (!a->axis) continue;
+        const double length = axisLength(*a);
+        const double spacing = !a->horizontal()                            ? kVerticalSpacing
+                               : a->tickMode == AxisRecord::TickMode::Date ? kDateSpacing
+                                                                           : kHorizontalSpacing;
+        const int count = std::clamp(int(std::lround(length / spacing)), 2, 40);
+        if (a->numberTicker) a->numberTicker->setTickCount(count);
+        if (a->dayTicker) a->dayTicker->setTickCount(count);
+        if (!a->horizontal() || !a->axis->visible() || !a->axis->tickLabels()) continue;
+        const QFontMetrics metrics(a->axis->tickLabelFont());
+        int widest = 0;
+        if (a->tickMode == AxisRecord::TickMode::Text) {
+            for (const auto& s : series) {
+                if (keyAxisOf(*s) != a.get() || s->texts.isEmpty()) continue;
+                // The first and the last label sit nearest the ends.
+                for (const QString& t : {s->texts.first(), s->texts.last()})
+                    widest = std::max(widest, metrics.horizontalAdvance(t.left(30)));
+                break;
+            }
+        } else if (a->tickMode == AxisRecord::TickMode::Date) {
+            widest = metrics.horizontalAdvance(QStringLiteral("0000 Mmm 00"));
+        } else {
+            const QCPRange r = a->axis->range();
+            widest = std::max(metrics.horizontalAdvance(QString::number(r.lower, 'g', 6)),
+                              metrics.horizontalAdvance(QString::number(r.upper, 'g', 6)));
+        }
+        sideRoom = std::max(sideRoom, widest / 2 + 4);
+    }
+    // Labels crossing the drawing's border are left out, and the legend beside the plot
+    // would cover them: room for them beside the plot.
+    const int halfLine = QFontMetrics(q->font()).height() / 2 + 2;
+    axisRect->setMinimumMargins(QMargins(sideRoom, halfLine, sideRoom, halfLine));
+}
+
+// ---- Legend and layout ---------------------------------------------------------------
+
+bool ChartControl::Impl::isListed(const SeriesRecord& r) const {
+    // A hidden series without points would show nothing when shown again.
+    return r.plottable && (r.visible || !r.data->isEmpty());
+}
+
 void ChartControl::Impl::rebuildLegend() {
     QCPLegend* legend = plot->legend;
     legend->clearItems();
-    int shown = 0;
-    for (const auto& s : series) {
-        if (!s->visible || !s->plottable) continue;
-        s->plottable->setName(legendText(*s));
-        legend->addItem(new QCPPlottableLegendItem(legend, s->plottable));
-        ++shown;
+    // Every series has an entry, hidden ones greyed (a click shows them again). The
+    // legend beside the plot takes at most a quarter of the width: long entries are
+    // shortened to fit the columns it wraps into, smaller icons when it wraps; what
+    // does not fit is counted in a last entry.
+    std::vector<SeriesRecord*> listed;
+    for (const auto& s : series)
+        if (isListed(*s)) listed.push_back(s.get());
+    const int entries = int(listed.size());
+    const QRect view = plot->viewport();
+    const bool vertical =
+        legendPosition == LegendPosition::Left || legendPosition == LegendPosition::Right;
+    const QFontMetrics metrics(legend->font());
+    const int rows = std::max(1, (view.height() - 60) / legendRowHeight());
+    const bool compact = vertical && entries > rows;
+    legend->setIconSize(compact ? QSize(20, 12) : QSize(32, 18));
+    legend->setIconTextPadding(compact ? 4 : 7);
+    const int iconPart = legend->iconSize().width() + legend->iconTextPadding();
+    int textWidth = kLegendColumnWidth - iconPart;
+    int capacity = entries;
+    if (vertical) {
+        constexpr int kShortestText = 50;
+        const int room = view.width() / 4 - legend->margins().left() - legend->margins().right() -
+                         legendBox->margins().left() - legendBox->margins().right();
+        const int fitting = std::max(1, (room + legend->columnSpacing()) /
+                                            (iconPart + kShortestText + legend->columnSpacing()));
+        const int columns = std::clamp((entries + rows - 1) / rows, 1, fitting);
+        textWidth = (room - (columns - 1) * legend->columnSpacing()) / columns - iconPart;
+        capacity = rows * columns;
     }
-    const bool want = legendVisible && shown > 0;
+    textWidth = std::max(textWidth, 30);
+    const int shown = entries > capacity ? capacity - 1 : entries;
+    for (int i = 0; i < shown; ++i) {
+        SeriesRecord* s = listed[size_t(i)];
+        s->plottable->setName(metrics.elidedText(legendText(*s), Qt::ElideRight, textWidth));
+        auto* item = new SeriesLegendItem(legend, s->plottable, !s->visible);
+        item->setMargins(QMargins());
+        legend->addItem(item);
+    }
+    if (shown < entries)
+        legend->addItem(
+            new MoreLegendItem(legend, chartTr("+%1 more").arg(entries - shown)));
     legendStale = false;
-    if (want != legendPlaced) rebuildLayout();
+    rebuildLayout();
+}
+
+int ChartControl::Impl::legendRowHeight() const {
+    const QFontMetrics metrics(plot->legend->font());
+    return std::max(1, metrics.height() + plot->legend->rowSpacing() + 4);
 }
 
 void ChartControl::Impl::rebuildLayout() {
@@ -454,6 +640,7 @@ void ChartControl::Impl::rebuildLayout() {
     body->simplify();
     legendBox->simplify();
 
+    laidOutFor = plot->viewport().size();
     int row = 0;
     int bodyRow = 0;
     header->setText(headerLines.join(QLatin1Char('\n')));
@@ -468,7 +655,7 @@ void ChartControl::Impl::rebuildLayout() {
         main->setRowStretchFactor(r, r == bodyRow ? 1.0 : 0.001);
 
     int shown = 0;
-    for (const auto& s : series) shown += (s->visible && s->plottable) ? 1 : 0;
+    for (const auto& s : series) shown += isListed(*s) ? 1 : 0;
     legendPlaced = legendVisible && shown > 0;
     legend->setVisible(legendPlaced);
     if (!legendPlaced) {
@@ -478,11 +665,9 @@ void ChartControl::Impl::rebuildLayout() {
     const bool vertical =
         legendPosition == LegendPosition::Left || legendPosition == LegendPosition::Right;
     // Many entries wrap into further columns (rows) instead of running off the chart.
-    const QFontMetrics metrics(legend->font());
-    const int rowHeight = std::max(1, metrics.height() + legend->rowSpacing() + 4);
     const QRect view = plot->viewport();
-    laidOutFor = view.size();
-    const int fit = vertical ? (view.height() - 60) / rowHeight : (view.width() - 40) / 180;
+    const int fit = vertical ? (view.height() - 60) / legendRowHeight()
+                             : (view.width() - 40) / kLegendColumnWidth;
     legend->setWrap(std::max(1, fit));
     legend->setFillOrder(vertical ? QCPLayoutGrid::foRowsFirst : QCPLayoutGrid::foColumnsFirst,
                          true);
@@ -525,6 +710,7 @@ void ChartControl::Impl::rebuildLayout() {
 
 ZoomStep ChartControl::Impl::snapshot() const {
     ZoomStep step;
+    step.serial = ++stepSerial;
     for (const auto& a : allAxes())
         step.axes.push_back({a, a->autoMin, a->autoMax, a->fixedMin, a->fixedMax});
     return step;

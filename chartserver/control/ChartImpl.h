@@ -1,13 +1,17 @@
 // Chart control, inside: the state behind ChartControl, its series and axis
 // records, and the drawing items made on QCustomPlot (a line graph that keeps gaps
-// when it thins dense data, tickers for date values, point texts and fixed
-// increments). Private to chartserver/control/: nothing outside includes it.
+// when it thins dense data and marks isolated points, tickers for date values, point
+// texts and fixed increments, legend entries, the crosshair). Private to
+// chartserver/control/: nothing outside includes it.
 #pragma once
 
 #include <qcustomplot.h>
 
+#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QVector>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,6 +19,10 @@
 #include "chartserver/control/ChartControl.h"
 
 namespace kyd::chartctl {
+
+// A text of the control in the user's language (the chart windows' translation
+// context).
+inline QString chartTr(const char* text) { return QCoreApplication::translate("KydChart", text); }
 
 // ---- Drawing items --------------------------------------------------------------
 
@@ -25,16 +33,74 @@ namespace kyd::chartctl {
 // missing values draws its rest as one stretch: breaks narrower than a pixel cannot
 // be seen). Without thinning the points go through unchanged (QCustomPlot breaks
 // lines at NaN itself).
+//
+// A valid point without a valid neighbour draws no line; when the graph draws no
+// markers of its own, such isolated points (found once per data change, see
+// SeriesRecord::isolated) get a marker drawn with `isolatedStyle`.
 class GapGraph : public QCPGraph {
   public:
     GapGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
     // The thinned line data for the visible range, as drawn (for tests).
     QVector<QCPGraphData> lineDataForTest() const;
 
+    const QVector<QCPGraphData>* isolated = nullptr;  // sorted by key; owned by the record
+    QCPScatterStyle isolatedStyle;
+
   protected:
+    void draw(QCPPainter* painter) override;
     void getOptimizedLineData(QVector<QCPGraphData>* lineData,
                               const QCPGraphDataContainer::const_iterator& begin,
                               const QCPGraphDataContainer::const_iterator& end) const override;
+};
+
+// A legend entry; the entry of a hidden series is drawn in grey (text and icon).
+class SeriesLegendItem : public QCPPlottableLegendItem {
+  public:
+    SeriesLegendItem(QCPLegend* legend, QCPAbstractPlottable* plottable, bool hidden);
+    bool hidden() const { return hidden_; }
+
+  protected:
+    void draw(QCPPainter* painter) override;
+
+  private:
+    bool hidden_;
+};
+
+// The last entry of a legend too long for its room: how many entries it leaves out.
+class MoreLegendItem : public QCPAbstractLegendItem {
+  public:
+    MoreLegendItem(QCPLegend* legend, const QString& text)
+        : QCPAbstractLegendItem(legend), text_(text) {}
+    QString text() const { return text_; }
+
+  protected:
+    void draw(QCPPainter* painter) override;
+    QSize minimumOuterSizeHint() const override;
+
+  private:
+    QString text_;
+};
+
+// Thin dashed lines through the pointer, across the plot area. Lives on the buffered
+// "overlay" layer, so that following the pointer redraws that layer only. Not drawn
+// into pictures.
+class Crosshair : public QCPLayerable {
+  public:
+    Crosshair(QCustomPlot* plot, QCPAxisRect* rect, const bool* rendering)
+        : QCPLayerable(plot, QStringLiteral("overlay")), rect_(rect), rendering_(rendering) {}
+    bool shown = false;
+    QPoint pos;
+    QPen pen{QColor(70, 70, 70), 1, Qt::DashLine};
+
+  protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override {
+        painter->setAntialiasing(false);
+    }
+    void draw(QCPPainter* painter) override;
+
+  private:
+    QCPAxisRect* rect_;
+    const bool* rendering_;
 };
 
 // Ticks on date values (days since 1899-12-30), on round UTC dates and times, with
@@ -75,6 +141,8 @@ class TextTicker : public QCPAxisTicker {
                        QVector<QString>& texts)>
         source;
     std::function<double()> pixelLength;  // axis length in pixels
+    QFont font;                           // of the labels
+    bool vertical = false;                // on a vertical axis
 
     void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
                   QVector<double>& ticks, QVector<double>* subTicks,
@@ -153,6 +221,9 @@ struct SeriesRecord {
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     bool hasX = false, hasY = false;
     qsizetype nulls = 0;
+    // Valid points whose neighbours are missing values (or that have none): lines do
+    // not show them, markers do. Found with the extents.
+    QVector<QCPGraphData> isolated;
 
     DrawnKind kind() const { return chartctl::drawnKind(type); }
 };
@@ -174,6 +245,7 @@ struct ZoomStep {
         double fixedMin, fixedMax;
     };
     std::vector<AxisState> axes;
+    std::uint64_t serial = 0;  // tells steps apart
 };
 
 struct ExportFormat {
@@ -195,7 +267,8 @@ struct ChartControl::Impl {
     QCPLayoutElement* spacerAfter = nullptr;
     OutsideMask* mask = nullptr;
     bool legendPlaced = false;
-    QSize laidOutFor;  // viewport size the layout (legend wrap) was made for
+    QSize laidOutFor;                // viewport size the layout (legend wrap) was made for
+    QRect laidOutView, laidOutArea;  // drawing and plot area at the last layout
     QCPTextElement* header = nullptr;
     QCPTextElement* footer = nullptr;
     QStringList headerLines, footerLines;
@@ -206,7 +279,7 @@ struct ChartControl::Impl {
     bool autoRepaint = true;
     bool rubberBand = true;
     bool pan = true;
-    bool wheelZoom = false;
+    bool wheelZoom = true;
     bool legendStale = true;
     bool preparing = false;
     bool rendering = false;  // drawing a picture at its own size
@@ -219,7 +292,16 @@ struct ChartControl::Impl {
     Qt::MouseButton pressButton = Qt::NoButton;
     bool pressMoved = false;
     bool panning = false;
+    bool panRecorded = false;  // the drag's pan step is in the zoom history
     QPoint panLast;
+    // Wheel events close together make one zoom step.
+    QElapsedTimer wheelTimer;
+    std::uint64_t wheelStep = 0;  // serial of the last wheel step
+    bool wheelVertical = false;
+    mutable std::uint64_t stepSerial = 0;
+    Crosshair* crosshair = nullptr;
+    QCPItemText* emptyNote = nullptr;  // why a chart with series shows nothing
+    bool crosshairOn = false;
 
     explicit Impl(ChartControl* owner);
 
@@ -236,19 +318,41 @@ struct ChartControl::Impl {
     void computeBounds(SeriesRecord& r);
     void dataChanged(SeriesRecord& r);
     QString legendText(const SeriesRecord& r) const;
+    void updateEmptyNote();
 
     // Before every drawing: bar data, axes (tickers, visibility), automatic limits, legend.
     void prepare();
     void syncViewport();
     void prepareAxis(AxisRecord& a);
     bool applyLimits(AxisRecord& a);
+    // Tick counts from the axes' lengths, and room beside the plot for the labels at
+    // its ends.
+    void fitTicks();
+    // Length in pixels the axis will get in the coming layout (estimated from the last
+    // one).
+    double axisLength(const AxisRecord& a) const;
+    // Legend entries: every visible series, and hidden ones that have points (greyed).
+    bool isListed(const SeriesRecord& r) const;
     void rebuildLegend();
+    int legendRowHeight() const;
     void rebuildLayout();
 
     // Zoom bookkeeping.
     ZoomStep snapshot() const;
     void restore(const ZoomStep& step);
     void setRange(AxisRecord& a, double lo, double hi);
+    // Shifts every visible axis by pixels; false when nothing moved.
+    bool scroll(double dxPixels, double dyPixels);
+    // scroll() with one zoom history step (one per drag gesture) and the signals.
+    void scrollRecorded(double dxPixels, double dyPixels);
+
+    // Mouse (from the drawing widget's signals, and for other buttons than the left
+    // one from the event filter that keeps them from the rubber band).
+    void mousePress(QMouseEvent* e);
+    void mouseMove(QMouseEvent* e);
+    void mouseRelease(QMouseEvent* e);
+    void wheel(QWheelEvent* e);
+    void moveCrosshair(const QPoint& pos, bool inside);
 
     void changed();  // schedules a redraw when automatic repaint is on
     void seriesListChanged();

@@ -9,6 +9,7 @@
 #include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
@@ -75,13 +76,13 @@ bool ChartControl::exportPicture(const QString& path, PictureFormat format, cons
     d_->lastError.clear();
     if (format == PictureFormat::Auto) format = pictureFormatFromPath(path);
     if (format == PictureFormat::Auto) {
-        d_->lastError = tr("Unknown picture format: %1").arg(path);
+        d_->lastError = chartTr("Unknown picture format: %1").arg(path);
         return false;
     }
     const QSize s = pictureSize(this, size);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        d_->lastError = tr("Cannot write %1: %2").arg(path, file.errorString());
+        d_->lastError = chartTr("Cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
     bool ok = false;
@@ -124,11 +125,11 @@ bool ChartControl::exportPicture(const QString& path, PictureFormat format, cons
     }
     if (!ok || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
-        d_->lastError = tr("Cannot write %1").arg(path);
+        d_->lastError = chartTr("Cannot write %1").arg(path);
         return false;
     }
     if (!file.commit()) {
-        d_->lastError = tr("Cannot write %1: %2").arg(path, file.errorString());
+        d_->lastError = chartTr("Cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
     return true;
@@ -141,7 +142,7 @@ bool ChartControl::print(QPrinter* printer) {
     if (!printer) return false;
     QCPPainter painter;
     if (!painter.begin(printer)) {
-        d_->lastError = tr("The printer could not be started");
+        d_->lastError = chartTr("The printer could not be started");
         return false;
     }
     painter.setMode(QCPPainter::pmVectorized);
@@ -159,7 +160,7 @@ bool ChartControl::showPrintDialog() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(tr("Print chart"));
+    dialog.setWindowTitle(chartTr("Print chart"));
     if (dialog.exec() != QDialog::Accepted) return false;
     return print(&printer);
 }
@@ -169,31 +170,94 @@ void ChartControl::addExportFormat(const QString& filter, const QString& suffix,
     d_->exportFormats.push_back({filter, suffix, std::move(writer)});
 }
 
+namespace {
+
+// An entry of the export dialog: a picture format or one added by the program.
+struct ExportEntry {
+    QString filter, suffix;
+    PictureFormat format;
+    const ExportFormat* extra;
+};
+
+std::vector<ExportEntry> exportEntries(const std::vector<ExportFormat>& added) {
+    std::vector<ExportEntry> entries = {
+        {chartTr("PNG picture (*.png)"), QStringLiteral("png"), PictureFormat::Png,
+         nullptr},
+        {chartTr("JPEG picture (*.jpg *.jpeg)"), QStringLiteral("jpg"),
+         PictureFormat::Jpeg, nullptr},
+        {chartTr("Bitmap picture (*.bmp)"), QStringLiteral("bmp"), PictureFormat::Bmp,
+         nullptr},
+        {chartTr("SVG drawing (*.svg)"), QStringLiteral("svg"), PictureFormat::Svg,
+         nullptr},
+        {chartTr("PDF document (*.pdf)"), QStringLiteral("pdf"), PictureFormat::Pdf,
+         nullptr},
+    };
+    for (const auto& f : added) entries.push_back({f.filter, f.suffix, PictureFormat::Auto, &f});
+    return entries;
+}
+
+// True when an entry offers files with extension `suffix` (lower case): its own
+// extension or one of the "*.ext" patterns of its filter.
+bool offers(const ExportEntry& e, const QString& suffix) {
+    if (e.suffix.compare(suffix, Qt::CaseInsensitive) == 0) return true;
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s()*;]+)"));
+    for (auto it = pattern.globalMatch(e.filter); it.hasNext();)
+        if (it.next().captured(1).compare(suffix, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// Index of the entry the export dialog writes with (see exportFormatFor); -1 when
+// there are none. `path` gets the selected entry's extension when it has none of the
+// offered ones.
+int chooseExportEntry(const std::vector<ExportEntry>& entries, QString& path,
+                      const QString& selectedFilter) {
+    if (entries.empty()) return -1;
+    int selected = 0;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].filter == selectedFilter) {
+            selected = int(i);
+            break;
+        }
+    const QString suffix = QFileInfo(path).suffix();
+    if (!suffix.isEmpty()) {
+        if (offers(entries[size_t(selected)], suffix)) return selected;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (offers(entries[i], suffix)) return int(i);
+    }
+    if (!path.endsWith(QLatin1Char('.'))) path += QLatin1Char('.');
+    path += entries[size_t(selected)].suffix;
+    return selected;
+}
+
+}  // namespace
+
+QStringList ChartControl::exportFilters() const {
+    QStringList filters;
+    for (const auto& e : exportEntries(d_->exportFormats)) filters << e.filter;
+    return filters;
+}
+
+ExportTarget ChartControl::exportFormatFor(const QString& path,
+                                           const QString& selectedFilter) const {
+    const auto entries = exportEntries(d_->exportFormats);
+    ExportTarget target{path, {}};
+    const int i = chooseExportEntry(entries, target.path, selectedFilter);
+    if (i >= 0) target.suffix = entries[size_t(i)].suffix;
+    return target;
+}
+
 bool ChartControl::showExportDialog() {
-    struct Entry {
-        QString filter, suffix;
-        PictureFormat format;
-        const ExportFormat* extra;
-    };
-    std::vector<Entry> entries = {
-        {tr("PNG picture (*.png)"), QStringLiteral("png"), PictureFormat::Png, nullptr},
-        {tr("JPEG picture (*.jpg *.jpeg)"), QStringLiteral("jpg"), PictureFormat::Jpeg, nullptr},
-        {tr("Bitmap picture (*.bmp)"), QStringLiteral("bmp"), PictureFormat::Bmp, nullptr},
-        {tr("SVG drawing (*.svg)"), QStringLiteral("svg"), PictureFormat::Svg, nullptr},
-        {tr("PDF document (*.pdf)"), QStringLiteral("pdf"), PictureFormat::Pdf, nullptr},
-    };
-    for (const auto& f : d_->exportFormats)
-        entries.push_back({f.filter, f.suffix, PictureFormat::Auto, &f});
+    const auto entries = exportEntries(d_->exportFormats);
     QStringList filters;
     for (const auto& e : entries) filters << e.filter;
     QString selected = filters.first();
-    QString path = QFileDialog::getSaveFileName(this, tr("Export chart"), QString(),
+    QString path = QFileDialog::getSaveFileName(this, chartTr("Export chart"), QString(),
                                                 filters.join(QStringLiteral(";;")), &selected);
     if (path.isEmpty()) return false;
-    const auto it = std::find_if(entries.begin(), entries.end(),
-                                 [&](const Entry& e) { return e.filter == selected; });
-    const Entry& entry = it != entries.end() ? *it : entries.front();
-    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + entry.suffix;
+    // The typed extension chooses the format when it is one offered; else the filter.
+    const int i = chooseExportEntry(entries, path, selected);
+    if (i < 0) return false;
+    const ExportEntry& entry = entries[size_t(i)];
     if (entry.extra) return entry.extra->writer && entry.extra->writer(path);
     return exportPicture(path, entry.format);
 }

@@ -143,6 +143,35 @@ void GapGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
     }
 }
 
+void GapGraph::draw(QCPPainter* painter) {
+    QCPGraph::draw(painter);
+    // Markers for isolated points, unless the graph draws markers at every point.
+    if (!isolated || isolated->isEmpty() || !mScatterStyle.isNone() || isolatedStyle.isNone())
+        return;
+    QCPAxis* keyAxis = mKeyAxis.data();
+    QCPAxis* valueAxis = mValueAxis.data();
+    if (!keyAxis || !valueAxis || !(keyAxis->range().size() > 0)) return;
+    // The visible key range, widened by a marker so that half markers at the ends show.
+    const double size = isolatedStyle.size() + 2;
+    const double k0 = keyAxis->pixelToCoord(keyAxis->coordToPixel(keyAxis->range().lower) -
+                                            (keyAxis->rangeReversed() ? -size : size));
+    const double k1 = keyAxis->pixelToCoord(keyAxis->coordToPixel(keyAxis->range().upper) +
+                                            (keyAxis->rangeReversed() ? -size : size));
+    const double lo = std::min(k0, k1), hi = std::max(k0, k1);
+    const auto less = [](const QCPGraphData& d, double v) { return d.key < v; };
+    auto it = std::lower_bound(isolated->constBegin(), isolated->constEnd(), lo, less);
+    applyScattersAntialiasingHint(painter);
+    isolatedStyle.applyTo(painter, mPen);
+    // Many isolated points on one pixel draw one marker.
+    QPointF last(kNaN, kNaN);
+    for (; it != isolated->constEnd() && it->key <= hi; ++it) {
+        const QPointF p = coordsToPixels(it->key, it->value);
+        if (std::fabs(p.x() - last.x()) < 1 && std::fabs(p.y() - last.y()) < 1) continue;
+        isolatedStyle.drawShape(painter, p);
+        last = p;
+    }
+}
+
 QVector<QCPGraphData> GapGraph::lineDataForTest() const {
     QVector<QCPGraphData> out;
     QCPGraphDataContainer::const_iterator b, e;
@@ -163,8 +192,11 @@ inline double toDays(double seconds) { return seconds / kSecondsPerDay + kUnixDa
 DayTicker::DayTicker() { setDateTimeSpec(Qt::UTC); }
 
 double DayTicker::getTickStep(const QCPRange& range) {
-    const QCPRange seconds(toSeconds(range.lower), toSeconds(range.upper));
-    double step = QCPAxisTickerDateTime::getTickStep(seconds) / kSecondsPerDay;
+    // The library takes the round step nearest to range / tick count, also a much
+    // smaller one (14 days for 20): asked for a little less, its labels keep apart.
+    const double seconds = (range.upper - range.lower) * kSecondsPerDay;
+    const QCPRange wider(0, seconds * 1.15);
+    double step = QCPAxisTickerDateTime::getTickStep(wider) / kSecondsPerDay;
     if (increment > 0 && range.size() / increment <= 500) {
         step = increment;
         const double s = step * kSecondsPerDay;
@@ -213,7 +245,8 @@ QVector<double> DayTicker::createTickVector(double tickStep, const QCPRange& ran
                 const int length = month.daysInMonth();
                 for (int d = 1; d <= length; d += int(days)) {
                     if (d > 1 && length - d + 1 < days / 2) break;
-                    const double t = dateValueFromDateTime(QDateTime(month.addDays(d - 1), QTime(0, 0), Qt::UTC));
+                    const double t = dateValueFromDateTime(
+                        QDateTime(month.addDays(d - 1), QTime(0, 0), Qt::UTC));
                     if (t >= range.lower && t <= range.upper) ticks.append(t);
                 }
             }
@@ -235,7 +268,15 @@ QVector<double> DayTicker::createTickVector(double tickStep, const QCPRange& ran
 
 double NumberTicker::getTickStep(const QCPRange& range) {
     if (increment > 0 && range.size() / increment <= 500) return increment;
-    return QCPAxisTicker::getTickStep(range);
+    // The smallest round step (1, 2, 2.5 or 5 times a power of ten) that gives at most
+    // a quarter more ticks than wished.
+    const double exact = range.size() / std::max(1, tickCount());
+    if (!(exact > 0) || !std::isfinite(exact)) return QCPAxisTicker::getTickStep(range);
+    const double least = 0.8 * exact;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(least)));
+    for (double m : {1.0, 2.0, 2.5, 5.0})
+        if (m * magnitude >= least) return m * magnitude;
+    return 10 * magnitude;
 }
 
 // ---- OutsideMask ---------------------------------------------------------------------
@@ -244,6 +285,68 @@ void OutsideMask::draw(QCPPainter* painter) {
     if (!active || !rect_) return;
     const QRegion outside = QRegion(mParentPlot->viewport()) - QRegion(rect_->rect());
     for (const QRect& r : outside) painter->fillRect(r, color);
+}
+
+// ---- SeriesLegendItem ------------------------------------------------------------------
+
+SeriesLegendItem::SeriesLegendItem(QCPLegend* legend, QCPAbstractPlottable* plottable, bool hidden)
+    : QCPPlottableLegendItem(legend, plottable), hidden_(hidden) {
+    if (hidden_) setTextColor(QColor(150, 150, 150));
+}
+
+void SeriesLegendItem::draw(QCPPainter* painter) {
+    QCPAbstractPlottable* p = plottable();
+    if (!hidden_ || !p) {
+        QCPPlottableLegendItem::draw(painter);
+        return;
+    }
+    // The icon of a hidden series in grey: its look lent for the moment of drawing
+    // (the series itself is not drawn).
+    const QColor grey(170, 170, 170);
+    const QPen pen = p->pen();
+    const QBrush brush = p->brush();
+    QPen greyPen = pen;
+    greyPen.setColor(grey);
+    p->setPen(greyPen);
+    if (brush.style() != Qt::NoBrush) p->setBrush(QColor(215, 215, 215));
+    auto* graph = qobject_cast<QCPGraph*>(p);
+    const QCPScatterStyle scatter = graph ? graph->scatterStyle() : QCPScatterStyle();
+    if (graph && !scatter.isNone()) {
+        QCPScatterStyle greyScatter = scatter;
+        greyScatter.setPen(QPen(grey, scatter.pen().widthF()));
+        greyScatter.setBrush(QColor(215, 215, 215));
+        graph->setScatterStyle(greyScatter);
+    }
+    QCPPlottableLegendItem::draw(painter);
+    p->setPen(pen);
+    p->setBrush(brush);
+    if (graph && !scatter.isNone()) graph->setScatterStyle(scatter);
+}
+
+// ---- MoreLegendItem ------------------------------------------------------------------
+
+void MoreLegendItem::draw(QCPPainter* painter) {
+    painter->setFont(mFont);
+    painter->setPen(QPen(QColor(110, 110, 110)));
+    painter->drawText(mRect, Qt::AlignLeft | Qt::AlignVCenter, text_);
+}
+
+QSize MoreLegendItem::minimumOuterSizeHint() const {
+    const QFontMetrics metrics(mFont);
+    const int height = std::max(metrics.height(), mParentLegend->iconSize().height());
+    return QSize(metrics.horizontalAdvance(text_) + mMargins.left() + mMargins.right(),
+                 height + mMargins.top() + mMargins.bottom());
+}
+
+// ---- Crosshair ---------------------------------------------------------------------
+
+void Crosshair::draw(QCPPainter* painter) {
+    if (!shown || !rect_ || (rendering_ && *rendering_)) return;
+    const QRect r = rect_->rect();
+    if (!r.contains(pos)) return;
+    painter->setPen(pen);
+    painter->drawLine(QPoint(r.left(), pos.y()), QPoint(r.right(), pos.y()));
+    painter->drawLine(QPoint(pos.x(), r.top()), QPoint(pos.x(), r.bottom()));
 }
 
 // ---- TextTicker ---------------------------------------------------------------------
@@ -259,16 +362,19 @@ void TextTicker::generate(const QCPRange& range, const QLocale&, QChar, int, QVe
     source(range, 2000, positions, texts);
     // Labelled points inside the range.
     QVector<int> inside;
-    int longest = 1;
-    for (int i = 0; i < positions.size(); ++i) {
-        if (positions[i] >= range.lower && positions[i] <= range.upper && !texts[i].isEmpty()) {
+    for (int i = 0; i < positions.size(); ++i)
+        if (positions[i] >= range.lower && positions[i] <= range.upper && !texts[i].isEmpty())
             inside.append(i);
-            longest = std::max(longest, int(texts[i].size()));
-        }
-    }
     if (inside.isEmpty()) return;
     const double length = pixelLength ? pixelLength() : 600.0;
-    const double labelPixels = 7.0 * std::min(longest, 30) + 12.0;
+    // Room for the longest label (at most 30 characters wide) and a gap; labels on a
+    // vertical axis stack one line high.
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    if (!vertical)
+        for (int i : inside)
+            widest = std::max(widest, metrics.horizontalAdvance(texts[i].left(30)));
+    const double labelPixels = vertical ? metrics.height() + 8.0 : widest + 16.0;
     const int room = std::max(1, int(length / labelPixels));
     const int every = std::max<int>(1, int(std::ceil(double(inside.size()) / room)));
     for (int k = 0; k < inside.size(); k += every) {

@@ -54,7 +54,8 @@ class ChartSeries {
     void setPointSize(int size);
     bool stairs() const;  // line and area kinds drawn as steps
     void setStairs(bool stairs);
-    bool isVisible() const;  // drawn and listed in the legend ("active")
+    // Drawn ("active"); a hidden series with points stays in the legend, greyed.
+    bool isVisible() const;
     void setVisible(bool visible);
     bool xDateTime() const;  // x values are date values
     void setXDateTime(bool dateTime);

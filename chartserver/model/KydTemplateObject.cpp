@@ -77,7 +77,7 @@ void KydTemplateObject::setFile(const com::Variant& path) {
     std::error_code ec;
     if (source.empty() || !std::filesystem::is_regular_file(source, ec))
         throw com::ComError(com::errors::InvalidCall, "KydTemplate",
-                            "The file \"" + source + "\" does not exist");
+                            replaceText(chartText("The file '%1' does not exist"), "%1", source));
     if (std::filesystem::equivalent(source, target, ec)) return;
     // Copied beside the target first, so that a failed copy leaves the old file.
     const std::string part = target + ".part";
@@ -159,12 +159,14 @@ void KydTemplateObject::Save(bool RelativeCaptions, bool SaveSerieNames) {
     auto chart = parent_.lock();
     if (!chart) return;
     if (Protected()) {
-        notice("The template \"" + name_ + "\" is protected and is not overwritten.");
+        notice(replaceText(chartText("The template '%1' is protected and is not overwritten."), "%1",
+                           name_));
         return;
     }
     const std::string file = File();
     if (file.empty()) {
-        notice("The template \"" + name_ + "\" has no settings file to be stored beside.");
+        notice(replaceText(chartText("The template '%1' has no settings file to be stored beside."),
+                           "%1", name_));
         return;
     }
     BusyCursor busy;

@@ -3,7 +3,10 @@
 // reading the value under the mouse, closing under an open template manager.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialog>
+#include <QListWidget>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -158,7 +161,7 @@ TEST_F(InteractionTest, TheValueUnderTheMouseShowsInTheStatusLine) {
                      QPoint(area.center().x(), y));
     auto* label = form().findChild<QLabel*>("valueUnderMouse");
     ASSERT_NE(label, nullptr);
-    EXPECT_TRUE(label->text().startsWith("Oxygen RIVER_0   2000 Jan 01")) << label->text().toStdString();
+    EXPECT_TRUE(label->text().startsWith("Oxygen RIVER_0   2000 Jan 01")) << "[" << label->text().toStdString() << "]";
     EXPECT_TRUE(label->text().endsWith("   5")) << label->text().toStdString();
 }
 
@@ -178,6 +181,61 @@ TEST_F(InteractionTest, ClosingUnderAnOpenTemplateManagerBringsItForward) {
     form().close();
     QApplication::processEvents();
     EXPECT_FALSE(chart_->ChartWindow()->Visible());
+}
+
+TEST_F(InteractionTest, ADoubleClickOnALegendEntryEditsThatSeries) {
+    addRiver();
+    auto* control = form().control();
+    // The editor is modal: answered from the event loop once it is open.
+    QString edited;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (auto* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w);
+                d && d->objectName() == "KydChartEditor" && d->isVisible()) {
+                edited = d->findChild<QComboBox*>("editedSeries")->currentText();
+                answer.stop();
+                d->reject();
+            }
+    });
+    // What the control reports for a double-click on the fifth entry: its first click, then
+    // the double-click.
+    emit control->legendClicked(4, Qt::LeftButton, Qt::NoModifier, QPoint());
+    const QRect entry = [&] {
+        for (int y = 0; y < control->height(); ++y)
+            for (int x = control->width() - 1; x > control->width() * 3 / 4; --x)
+                if (control->legendSeriesAt(QPoint(x, y)) == 4) return QRect(x - 1, y, 2, 2);
+        return QRect();
+    }();
+    ASSERT_TRUE(entry.isValid());
+    answer.start();
+    emit control->doubleClicked(entry.center());
+    answer.stop();
+    EXPECT_EQ(edited, "Oxygen RIVER_3000");
+    EXPECT_TRUE(chart_->TChart()->seriesActive(4));  // the first click does not hide it
+}
+
+TEST_F(InteractionTest, AllMissingSeriesAreNamedSoInTheSeriesList) {
+    auto s = makeSelection({"A", "B"}, {"Oxygen (mg/l)"}, hourly(6),
+                           [](int l, int, int) { return l == 0 ? -999.0f : 3.0f; });
+    add(s);
+    action("m_SeriesListMenuItem")->trigger();
+    auto* list = form().findChild<QListWidget*>("seriesList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "Oxygen A (no values)");
+    EXPECT_EQ(list->item(1)->text(), "Oxygen B");
+}
+
+TEST_F(InteractionTest, TheCrosshairIsAViewItem) {
+    addRiver();
+    QAction* item = action("m_CrosshairMenuItem");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_TRUE(form().control()->crosshairVisible());
+    item->trigger();
+    EXPECT_FALSE(form().control()->crosshairVisible());
 }
 
 }  // namespace

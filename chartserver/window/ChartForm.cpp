@@ -80,6 +80,14 @@ ChartForm::ChartForm(ChartWindowObject* owner) : owner_(owner) {
             [this](int series, Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
                 if (button == Qt::LeftButton) toggleSeries(series);
             });
+    connect(control_, &chartctl::ChartControl::doubleClicked, this, [this](const QPoint& pos) {
+        const int series = control_->legendSeriesAt(pos);
+        if (series < 0) return;
+        // The double-click's first click hid the series: it stays as it was.
+        toggleSeries(series);
+        if (!properties_->isVisible()) return;  // no editor without the advanced menus
+        command([&](KydChart& c) { showChartEditor(c, this, series); });
+    });
     for (auto* b : boxes_) b->installEventFilter(this);
     control_->addExportFormat(trText("Text, tab separated (*.txt)"), "txt", [this](const QString& path) {
         auto c = chart();
@@ -221,6 +229,8 @@ void ChartForm::buildMenus() {
     zoomBar_ = addItem(viewMenu_, "m_ZoombarMenuItem", "Zoom &navigation bar",
                        QKeySequence("Ctrl+N"), &ChartForm::zoomBar);
     zoomBar_->setCheckable(true);
+    crosshair_ = addItem(viewMenu_, "m_CrosshairMenuItem", "Crosshair", {}, &ChartForm::crosshair);
+    crosshair_->setCheckable(true);
     addItem(viewMenu_, "m_SeriesListMenuItem", "Series list box", {}, &ChartForm::seriesList)
         ->setVisible(false);
     addItem(viewMenu_, "m_ToolbarMenuItem", "Toolbar", {}, &ChartForm::toolbar)->setVisible(false);
@@ -352,9 +362,13 @@ QString ChartForm::valueText(int index, qsizetype point) const {
 }
 
 void ChartForm::showValueAt(const QPoint& pos) {
-    qsizetype point = -1;
-    const int index = control_->seriesAt(pos, 12.0, &point);
-    const QString text = index >= 0 ? valueText(index, point) : QString();
+    // A point near the pointer, or else the nearest point of the line under it
+    // (sparse series have long lines between their points).
+    const chartctl::PointHit hit = control_->pointAt(pos);
+    int series = hit.series;
+    qsizetype point = hit.point;
+    if (!hit.isValid()) series = control_->seriesAt(pos, 6.0, &point);
+    const QString text = series >= 0 ? valueText(series, point) : QString();
     valueLabel_->setText(text);
     if (text.isEmpty())
         QToolTip::hideText();
@@ -630,6 +644,8 @@ void ChartForm::zoomBar() {
     refreshMenus();
     command([](KydChart& c) { c.RefreshTextBoxes(); });
 }
+
+void ChartForm::crosshair() { control_->setCrosshairVisible(crosshair_->isChecked()); }
 
 void ChartForm::seriesList() {
     command([&](KydChart& c) { showSeriesList(c, this); });

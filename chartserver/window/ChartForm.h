@@ -95,6 +95,7 @@ class ChartForm : public QMainWindow {
     void resetCaptions();
     void unzoom();
     void zoomBar();
+    void crosshair();
     void seriesList();
     void toolbar();
     void showAll();
@@ -120,7 +121,7 @@ class ChartForm : public QMainWindow {
         *templateSeparator1_, *templateSeparator2_;
     QAction *time_, *location_, *parameter_, *auto_, *xSeparator_, *labels_, *values_, *dynamic_;
     QAction *relative_, *absolute_;
-    QAction *zoomBar_, *autoSave_;
+    QAction *zoomBar_, *crosshair_, *autoSave_;
     std::vector<QAction*> templateItems_;
 };
 

@@ -3,13 +3,16 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <algorithm>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,14 +20,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <functional>
 
 #include "chartserver/control/ChartControl.h"
+#include "chartserver/model/ChartServices.h"
 #include "chartserver/model/KydChart.h"
 #include "chartserver/model/KydSeries.h"
 #include "chartserver/window/ControlSurface.h"
+#include "chartserver/window/WindowTexts.h"
 #include "common/qt/WinHelp.h"
 #include "common/strings/DateTimeX.h"
-#include "common/system/Registry.h"
 #include "platform/com/Variant.h"
 #include "platform/system/ProgramPaths.h"
 
@@ -41,11 +46,38 @@ ChartControl* controlOf(KydChart& chart) {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// Marks a text as a key of the language file where it is kept for later
+// translation (tables of texts); trText() translates it where it is shown.
+constexpr const char* trKey(const char* key) { return key; }
+
+// A companion window whose texts follow a change of language: the texts set
+// with setTrText come back in the new language, and `retranslateMore` puts the
+// texts the window composes itself (list entries).
+class CompanionDialog : public QDialog {
+  public:
+    using QDialog::QDialog;
+    std::function<void()> retranslateMore;
+
+  protected:
+    void changeEvent(QEvent* event) override {
+        QDialog::changeEvent(event);
+        if (event->type() != QEvent::LanguageChange) return;
+        retranslateTree(this);
+        if (retranslateMore) retranslateMore();
+    }
+};
+
+QLabel* trLabel(QWidget* parent, const char* key) {
+    auto* label = new QLabel(parent);
+    setTrText(label, key);
+    return label;
+}
+
 // A companion window of a chart window, made once and then shown again.
 template <class Make>
 QDialog* companion(QWidget* parent, const char* name, Make make) {
     if (auto* existing = parent->findChild<QDialog*>(name)) return existing;
-    auto* dialog = new QDialog(parent, Qt::Tool);
+    auto* dialog = new CompanionDialog(parent, Qt::Tool);
     dialog->setObjectName(name);
     make(dialog);
     return dialog;
@@ -82,7 +114,8 @@ std::string LineEditBox::text() const {
 }
 
 void LineEditBox::setText(const std::string& text) {
-    if (edit_) edit_->setText(q(text));
+    // What the user is typing stays until it is applied (Enter or leaving the box).
+    if (edit_ && !(edit_->hasFocus() && edit_->isModified())) edit_->setText(q(text));
 }
 
 void LineEditBox::setTextColor(std::uint32_t color) {
@@ -106,15 +139,16 @@ bool writeTextFile(const std::string& path, const std::string& text) {
 
 // --- editor ---
 
-void showChartEditor(KydChart& chart, QWidget* parent) {
+void showChartEditor(KydChart& chart, QWidget* parent, int series) {
     ChartControl* control = controlOf(chart);
     if (!control) return;
-    QDialog dialog(parent);
+    CompanionDialog dialog(parent);
     dialog.setObjectName("KydChartEditor");
-    dialog.setWindowTitle("Chart properties");
+    setTrText(&dialog, "Chart properties");
     auto* layout = new QVBoxLayout(&dialog);
 
-    auto* texts = new QGroupBox("Titles", &dialog);
+    auto* texts = new QGroupBox(&dialog);
+    setTrText(texts, "Titles");
     auto* textForm = new QFormLayout(texts);
     auto* header = new QPlainTextEdit(control->headerLines().join("\n"), texts);
     auto* footer = new QPlainTextEdit(control->footerLines().join("\n"), texts);
@@ -122,8 +156,8 @@ void showChartEditor(KydChart& chart, QWidget* parent) {
     footer->setObjectName("footer");
     header->setMaximumHeight(60);
     footer->setMaximumHeight(60);
-    textForm->addRow("Header", header);
-    textForm->addRow("Footer", footer);
+    textForm->addRow(trLabel(texts, "Header"), header);
+    textForm->addRow(trLabel(texts, "Footer"), footer);
     struct AxisRow {
         chartctl::ChartAxis axis;
         QLineEdit* title;
@@ -131,56 +165,79 @@ void showChartEditor(KydChart& chart, QWidget* parent) {
         QLineEdit *minimum = nullptr, *maximum = nullptr;
     };
     std::vector<AxisRow> axes;
-    for (auto [side, name] : {std::pair{chartctl::AxisSide::Left, "Left axis"},
-                              std::pair{chartctl::AxisSide::Bottom, "Bottom axis"},
-                              std::pair{chartctl::AxisSide::Right, "Right axis"},
-                              std::pair{chartctl::AxisSide::Top, "Top axis"}}) {
+    struct AxisNames {
+        chartctl::AxisSide side;
+        const char* title;
+        const char* limits;  // null: the axis has no limit row
+    };
+    for (const auto& [side, name, limitsName] :
+         {AxisNames{chartctl::AxisSide::Left, trKey("Left axis"), trKey("Left axis limits")},
+          AxisNames{chartctl::AxisSide::Bottom, trKey("Bottom axis"), trKey("Bottom axis limits")},
+          AxisNames{chartctl::AxisSide::Right, trKey("Right axis"), nullptr},
+          AxisNames{chartctl::AxisSide::Top, trKey("Top axis"), nullptr}}) {
         AxisRow row{control->axis(side), nullptr};
         row.title = new QLineEdit(row.axis.title(), texts);
-        textForm->addRow(name, row.title);
-        if (side == chartctl::AxisSide::Left || side == chartctl::AxisSide::Bottom) {
+        textForm->addRow(trLabel(texts, name), row.title);
+        if (limitsName) {
             auto* limits = new QWidget(texts);
             auto* h = new QHBoxLayout(limits);
             h->setContentsMargins(0, 0, 0, 0);
-            row.automatic = new QCheckBox("Automatic", limits);
+            row.automatic = new QCheckBox(limits);
+            setTrText(row.automatic, "Automatic");
             row.automatic->setChecked(row.axis.automatic());
             row.minimum = new QLineEdit(limitText(row.axis, row.axis.minimum()), limits);
             row.maximum = new QLineEdit(limitText(row.axis, row.axis.maximum()), limits);
             h->addWidget(row.automatic);
             h->addWidget(row.minimum);
             h->addWidget(row.maximum);
-            textForm->addRow(QString(name) + " limits", limits);
+            textForm->addRow(trLabel(texts, limitsName), limits);
         }
         axes.push_back(row);
     }
-    auto* legend = new QCheckBox("Show legend", texts);
+    auto* legend = new QCheckBox(texts);
+    setTrText(legend, "Show legend");
     legend->setChecked(control->legendVisible());
     textForm->addRow(legend);
     layout->addWidget(texts);
 
     // Series: the chart's own series, each edited straight on the control.
-    auto* seriesBox = new QGroupBox("Series", &dialog);
+    auto* seriesBox = new QGroupBox(&dialog);
+    setTrText(seriesBox, "Series");
     auto* seriesForm = new QFormLayout(seriesBox);
     auto* which = new QComboBox(seriesBox);
+    which->setObjectName("editedSeries");
     auto* title = new QLineEdit(seriesBox);
     auto* kind = new QComboBox(seriesBox);
-    for (int k = 0; k < chartctl::kSeriesTypeCount; ++k)
-        kind->addItem(chartctl::seriesTypeName(static_cast<chartctl::SeriesType>(k)));
-    auto* colour = new QPushButton("Colour...", seriesBox);
+    kind->setObjectName("seriesKind");
+    auto kindName = [](int k) {
+        return trText(chartctl::seriesTypeName(static_cast<chartctl::SeriesType>(k)));
+    };
+    for (int k = 0; k < chartctl::kSeriesTypeCount; ++k) kind->addItem(kindName(k));
+    auto* colour = new QPushButton(seriesBox);
+    setTrText(colour, "Colour...");
     auto* pen = new QDoubleSpinBox(seriesBox);
     pen->setRange(0.5, 20);
     auto* style = new QComboBox(seriesBox);
-    for (const char* s : {"Rectangle", "Circle", "Triangle", "Down triangle", "Cross",
-                          "Diagonal cross", "Star", "Diamond", "Small dot"})
-        style->addItem(s);
-    auto* markers = new QCheckBox("Show points", seriesBox);
-    auto* visible = new QCheckBox("Visible", seriesBox);
-    seriesForm->addRow("Series", which);
-    seriesForm->addRow("Title", title);
-    seriesForm->addRow("Kind", kind);
-    seriesForm->addRow("Colour", colour);
-    seriesForm->addRow("Pen width", pen);
-    seriesForm->addRow("Point style", style);
+    style->setObjectName("pointStyle");
+    static constexpr const char* kPointStyles[] = {
+        trKey("Rectangle"),     trKey("Circle"),  trKey("Triangle"),
+        trKey("Down triangle"), trKey("Cross"),   trKey("Diagonal cross"),
+        trKey("Star"),          trKey("Diamond"), trKey("Small dot")};
+    for (const char* s : kPointStyles) style->addItem(trText(s));
+    auto* markers = new QCheckBox(seriesBox);
+    setTrText(markers, "Show points");
+    auto* visible = new QCheckBox(seriesBox);
+    setTrText(visible, "Visible");
+    seriesForm->addRow(trLabel(seriesBox, "Edit series"), which);
+    seriesForm->addRow(trLabel(seriesBox, "Title"), title);
+    seriesForm->addRow(trLabel(seriesBox, "Kind"), kind);
+    seriesForm->addRow(trLabel(seriesBox, "Colour"), colour);
+    seriesForm->addRow(trLabel(seriesBox, "Pen width"), pen);
+    seriesForm->addRow(trLabel(seriesBox, "Point style"), style);
+    dialog.retranslateMore = [&] {
+        for (int k = 0; k < kind->count(); ++k) kind->setItemText(k, kindName(k));
+        for (int i = 0; i < style->count(); ++i) style->setItemText(i, trText(kPointStyles[i]));
+    };
     seriesForm->addRow(markers);
     seriesForm->addRow(visible);
     layout->addWidget(seriesBox);
@@ -234,6 +291,9 @@ void showChartEditor(KydChart& chart, QWidget* parent) {
         const QColor c = QColorDialog::getColor(s.color(), &dialog);
         if (c.isValid()) s.setColor(c);
     });
+    // Opened on one series (a double-click on its legend entry): that one is shown.
+    if (const auto at = std::find(indexes.begin(), indexes.end(), series); at != indexes.end())
+        which->setCurrentIndex(static_cast<int>(at - indexes.begin()));
     if (!indexes.empty()) load();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -266,7 +326,7 @@ void showSeriesList(KydChart& chart, QWidget* parent) {
     if (!control) return;
     std::weak_ptr<KydChart> weak = std::dynamic_pointer_cast<KydChart>(chart.shared_from_this());
     auto* dialog = companion(parent, "KydSeriesListWindow", [&](QDialog* d) {
-        d->setWindowTitle("Series");
+        setTrText(d, "Series");
         auto* layout = new QVBoxLayout(d);
         auto* list = new QListWidget(d);
         list->setObjectName("seriesList");
@@ -279,7 +339,11 @@ void showSeriesList(KydChart& chart, QWidget* parent) {
             for (const auto& s : c->SeriesCollection()) {
                 const int t = s->findControlSeries();
                 if (t < 0) continue;
-                auto* item = new QListWidgetItem(control->series(t).title(), list);
+                const chartctl::ChartSeries series = control->series(t);
+                QString text = series.title();
+                if (series.count() > 0 && series.nullCount() == series.count())
+                    text += " " + trText("(no values)");
+                auto* item = new QListWidgetItem(text, list);
                 item->setData(Qt::UserRole, t);
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
                 item->setCheckState(control->series(t).isVisible() ? Qt::Checked : Qt::Unchecked);
@@ -303,30 +367,31 @@ void showButtonBar(KydChart& chart, QWidget* parent) {
     if (!control) return;
     std::weak_ptr<KydChart> weak = std::dynamic_pointer_cast<KydChart>(chart.shared_from_this());
     auto* dialog = companion(parent, "KydButtonBar", [&](QDialog* d) {
-        d->setWindowTitle("Chart");
+        setTrText(d, "Chart");
         auto* row = new QHBoxLayout(d);
-        auto add = [&](const char* text, auto action) {
+        // A button named by its English text.
+        auto add = [&](const char* key, auto action) {
             auto* b = new QToolButton(d);
-            b->setText(text);
-            b->setObjectName(text);
+            setTrText(b, key);
+            b->setObjectName(key);
             QObject::connect(b, &QToolButton::clicked, d, action);
             row->addWidget(b);
             return b;
         };
-        add("Zoom in", [control] { control->zoomPercent(150); });
-        add("Zoom out", [control] { control->zoomPercent(100.0 / 1.5); });
-        add("UnZoom", [weak] {
+        add(trKey("Zoom in"), [control] { control->zoomPercent(150); });
+        add(trKey("Zoom out"), [control] { control->zoomPercent(100.0 / 1.5); });
+        add(trKey("UnZoom"), [weak] {
             if (auto c = weak.lock()) c->TChart()->undoZoom();
         });
-        auto* pan = add("Pan", [] {});
+        auto* pan = add(trKey("Pan"), [] {});
         pan->setCheckable(true);
         pan->setChecked(control->panEnabled());
         QObject::connect(pan, &QToolButton::toggled, d,
                          [control](bool on) { control->setPanEnabled(on); });
-        add("Export", [control] { control->showExportDialog(); });
-        add("Print", [control] { control->showPrintDialog(); });
-        add("Copy", [control] { control->copyToClipboard(); });
-        add("Editor", [weak, parent] {
+        add(trKey("Export"), [control] { control->showExportDialog(); });
+        add(trKey("Print"), [control] { control->showPrintDialog(); });
+        add(trKey("Copy"), [control] { control->copyToClipboard(); });
+        add(trKey("Editor"), [weak, parent] {
             if (auto c = weak.lock()) showChartEditor(*c, parent);
         });
     });
@@ -335,25 +400,30 @@ void showButtonBar(KydChart& chart, QWidget* parent) {
 
 // --- help ---
 
-void openChartHelp(bool index) {
-    static vitrum::WinHelp help;
-    if (help.Path().empty()) {
-        std::string folder;
-        try {
-            vitrum::RegistryHKey root;
-            root.setHKey(vitrum::HKEY_LOCAL_MACHINE);
-            folder = root.KEY("SOFTWARE\\Microsoft\\Windows\\CurrentVersion")
-                         ->Value("CommonFilesDir")
-                         ->Text();
-        } catch (...) {
-        }
-        if (folder.empty()) folder = platform::userConfigDirectory() + "/Common Files";
-        const auto dir = std::filesystem::path(folder) / "Tarvo Tools" / "Helpfiles";
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        help.setPath((dir / "TARVO GS.hlp").string());
+std::string chartHelpFile(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path dir = folder.empty() ? fs::path(platform::programDirectory()) : fs::path(folder);
+    // The page in the user's language when it is there, else the English one.
+    const fs::path translated = dir / fs::path(trText(kChartHelpPage).toStdString()).filename();
+    std::error_code ec;
+    if (fs::is_regular_file(translated, ec)) return translated.string();
+    return (dir / kChartHelpPage).string();
+}
+
+void openChartHelp(bool index, const std::string& folder) {
+    const std::string page = chartHelpFile(folder);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(page, ec)) {
+        notice(trText("The help file %1 is missing.").arg(q(page)).toStdString());
+        return;
     }
+    vitrum::WinHelp help;
+    help.setPath(page);
     index ? help.ShowIndexTab() : help.ShowContentsTab();
+    if (!help.opened())
+        notice(trText("No web browser could be started to show the help. The help is the file %1.")
+                   .arg(q(page))
+                   .toStdString());
 }
 
 }  // namespace kyd::chart

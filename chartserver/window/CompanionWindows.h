@@ -33,13 +33,19 @@ class LineEditBox : public TextBoxPort {
 bool writeTextFile(const std::string& path, const std::string& text);
 
 // The chart editor (titles, header, footer, axis limits, series look, legend).
-void showChartEditor(KydChart& chart, QWidget* parent);
+// With `series` (a chart-control series index) the editor opens on that series.
+void showChartEditor(KydChart& chart, QWidget* parent, int series = -1);
 // The series list (a checkable list of the chart's series) in a tool window.
 void showSeriesList(KydChart& chart, QWidget* parent);
 // The button bar (zoom, unzoom, export, print, copy, editor) in a tool window.
 void showButtonBar(KydChart& chart, QWidget* parent);
-// The chart window's help: contents, or the index.
-void openChartHelp(bool index);
+// The chart window's help page, beside the program (or in `folder`): the page
+// in the user's language when there is one, else the English page.
+inline constexpr const char* kChartHelpPage = "KydChart.html";
+std::string chartHelpFile(const std::string& folder = {});
+// Opens the help page at its contents, or at its index; a missing page is
+// reported with its name.
+void openChartHelp(bool index, const std::string& folder = {});
 // Ends every chart when the application is about to quit (once).
 void installAboutToQuit();
 

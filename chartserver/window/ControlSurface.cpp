@@ -44,8 +44,10 @@ ControlSurface::ControlSurface(chartctl::ChartControl* control) : control_(contr
     QObject::connect(control, &ChartControl::scrolled, control, [this] {
         if (listener_) listener_->surfaceScrolled();
     });
-    QObject::connect(control, &ChartControl::doubleClicked, control, [this](const QPoint&) {
-        if (listener_) listener_->surfaceDoubleClicked();
+    QObject::connect(control, &ChartControl::doubleClicked, control, [this](const QPoint& pos) {
+        // A double-click on a legend entry opens the editor on that series (the window's).
+        if (listener_ && control_ && control_->legendSeriesAt(pos) < 0)
+            listener_->surfaceDoubleClicked();
     });
     // Limits that move for other reasons (series shown or hidden, limits typed in the
     // editor) refresh the boxes too, once the change is complete.

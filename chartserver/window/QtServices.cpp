@@ -1,4 +1,5 @@
-// The toolkit's services for the chart model, installed when the library loads.
+// The toolkit's services for the chart model, installed when the library loads:
+// events, hourglass, clipboard, beep and the translation of the chart's texts.
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -30,6 +31,12 @@ struct QtServicesInstaller {
         };
         s.beep = [] {
             if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+        };
+        // The chart's texts come from the translators the program installs for
+        // the context "KydChart"; untranslated texts stay as they are.
+        s.translate = [](const std::string& key) -> std::string {
+            if (!QCoreApplication::instance()) return key;
+            return QCoreApplication::translate("KydChart", key.c_str()).toStdString();
         };
     }
     ~QtServicesInstaller() { services() = {}; }

@@ -21,6 +21,7 @@
 #include "chartserver/model/KydTemplateObject.h"
 #include "chartserver/window/ChartForm.h"
 #include "chartserver/window/ChartWindowObject.h"
+#include "chartserver/window/WindowTexts.h"
 #include "common/ini/IniObjects.h"
 
 namespace kyd::chart {
@@ -73,10 +74,9 @@ bool fileExists(const std::string& path) {
     return !path.empty() && fs::is_regular_file(path, ec);
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& tip) {
-    auto* b = new QPushButton(text, parent);
+QPushButton* button(QWidget* parent, const char* name) {
+    auto* b = new QPushButton(parent);
     b->setObjectName(name);
-    b->setToolTip(tip);
     b->setAutoDefault(false);
     return b;
 }
@@ -90,18 +90,21 @@ TemplateDialogForm::TemplateDialogForm(std::weak_ptr<KydChart> chart, QWidget* o
                          Qt::WindowCloseButtonHint),
       chart_(std::move(chart)) {
     setObjectName("TemplateDialog");
-    setWindowTitle("Templates");
+    setTrText(this, "Templates");
 
-    auto* templates = new QGroupBox("Templates", this);
+    auto* templates = new QGroupBox(this);
+    setTrText(templates, "Templates");
     templates->setObjectName("m_TemplatesFrame");
     list_ = new QListWidget(templates);
     list_->setObjectName("m_TemplatesList");
     list_->setSortingEnabled(true);
     (new QVBoxLayout(templates))->addWidget(list_);
 
-    auto* properties = new QGroupBox("Template properties", this);
+    auto* properties = new QGroupBox(this);
     properties->setObjectName("m_PropertiesFrame");
-    auto* nameFrame = new QGroupBox("Name", properties);
+    setTrText(properties, "Template properties");
+    auto* nameFrame = new QGroupBox(properties);
+    setTrText(nameFrame, "Name");
     nameFrame->setObjectName("m_NameFrame");
     nameBox_ = new QLineEdit(nameFrame);
     nameBox_->setObjectName("m_NameBox");
@@ -109,39 +112,52 @@ TemplateDialogForm::TemplateDialogForm(std::weak_ptr<KydChart> chart, QWidget* o
     nameBox_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(R"([^\\*/?:|><]*)"), nameBox_));
     (new QVBoxLayout(nameFrame))->addWidget(nameBox_);
-    auto* descriptionFrame = new QGroupBox("Description", properties);
+    auto* descriptionFrame = new QGroupBox(properties);
+    setTrText(descriptionFrame, "Description");
     descriptionFrame->setObjectName("m_DescriptionFrame");
     descriptionBox_ = new QLineEdit(descriptionFrame);
     descriptionBox_->setObjectName("m_DescriptionBox");
     (new QVBoxLayout(descriptionFrame))->addWidget(descriptionBox_);
     auto* visibility = new QGroupBox(properties);
     visibility->setObjectName("m_VisibilityFrame");
-    defaultOption_ = new QRadioButton("Visible in every program (G)", visibility);
+    defaultOption_ = new QRadioButton(visibility);
     defaultOption_->setObjectName("m_DefaultOption");
-    additionalOption_ = new QRadioButton("Visible in only this program", visibility);
+    setTrText(defaultOption_, "Visible in every program (G)");
+    additionalOption_ = new QRadioButton(visibility);
     additionalOption_->setObjectName("m_AdditionalOption");
+    setTrText(additionalOption_, "Visible in only this program");
     auto* visibilityLayout = new QVBoxLayout(visibility);
     visibilityLayout->addWidget(defaultOption_);
     visibilityLayout->addWidget(additionalOption_);
 
     auto* operations = new QGroupBox(properties);
     operations->setObjectName("m_OperationsFrame");
-    load_ = button(operations, "m_LoadButton", "&Load/Activate",
-                   "Apply the settings of template to the chart");
-    addNew_ = button(operations, "m_AddNewButton", "Save as &New",
-                     "Save the chart settings in a new template");
-    copy_ =
-        button(operations, "m_CopyButton", "&Copy", "Copy the selected template to a new template");
-    import_ = button(operations, "m_ImportButton", "&Import",
-                     "Import the settings in a template file (*.tee) into the selected template");
-    save_ = button(operations, "m_SaveButton", "&Save",
-                   "Store the settings of the chart in the template");
-    remove_ = button(operations, "m_RemoveButton", "&Remove", "Remove the selected template");
-    default_ = button(operations, "m_DefaultButton", "Set as &default",
-                      "The selected template is activated at startup");
-    export_ = button(operations, "m_ExportButton", "&Export",
-                     "Export the settings stored in the selected template to a template file "
-                     "(*.tee)");
+    load_ = button(operations, "m_LoadButton");
+    setTrText(load_, "&Load/Activate");
+    setTrToolTip(load_, "Apply the settings of template to the chart");
+    addNew_ = button(operations, "m_AddNewButton");
+    setTrText(addNew_, "Save as &New");
+    setTrToolTip(addNew_, "Save the chart settings in a new template");
+    copy_ = button(operations, "m_CopyButton");
+    setTrText(copy_, "&Copy");
+    setTrToolTip(copy_, "Copy the selected template to a new template");
+    import_ = button(operations, "m_ImportButton");
+    setTrText(import_, "&Import");
+    setTrToolTip(import_,
+                 "Import the settings in a template file (*.tee) into the selected template");
+    save_ = button(operations, "m_SaveButton");
+    setTrText(save_, "&Save");
+    setTrToolTip(save_, "Store the settings of the chart in the template");
+    remove_ = button(operations, "m_RemoveButton");
+    setTrText(remove_, "&Remove");
+    setTrToolTip(remove_, "Remove the selected template");
+    default_ = button(operations, "m_DefaultButton");
+    setTrText(default_, "Set as &default");
+    setTrToolTip(default_, "The selected template is activated at startup");
+    export_ = button(operations, "m_ExportButton");
+    setTrText(export_, "&Export");
+    setTrToolTip(export_,
+                 "Export the settings stored in the selected template to a template file (*.tee)");
     auto* grid = new QGridLayout(operations);
     int column = 0;
     for (auto* b : {load_, addNew_, copy_, import_}) grid->addWidget(b, 0, column++);
@@ -154,9 +170,12 @@ TemplateDialogForm::TemplateDialogForm(std::weak_ptr<KydChart> chart, QWidget* o
     propertiesLayout->addWidget(visibility);
     propertiesLayout->addWidget(operations);
 
-    auto* cancel =
-        button(this, "m_CancelButton", "Cancel", "Undo all changes you made in this window");
-    auto* ok = button(this, "m_OkButton", "Ok", "Apply all changes and close this window");
+    auto* cancel = button(this, "m_CancelButton");
+    setTrText(cancel, "Cancel");
+    setTrToolTip(cancel, "Undo all changes you made in this window");
+    auto* ok = button(this, "m_OkButton");
+    setTrText(ok, "Ok");
+    setTrToolTip(ok, "Apply all changes and close this window");
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(cancel);
@@ -264,8 +283,8 @@ void TemplateDialogForm::refreshList() {
         if (!t->Visible()) continue;
         QString text = QString::fromStdString(t->Name());
         if (t->TemplateType() == kydDefaultTemplate) text += " (G)";
-        if (t == current) text += " (Active)";
-        if (t == fallback) text += " (Default)";
+        if (t == current) text += " " + trText("(Active)");
+        if (t == fallback) text += " " + trText("(Default)");
         auto* item = new QListWidgetItem(text, list_);
         item->setData(Qt::UserRole, static_cast<int>(i + 1));
         if (t == selected_) chosen = item;
@@ -430,22 +449,23 @@ void TemplateDialogForm::setDefault() {
 
 void TemplateDialogForm::exportTemplate() {
     if (!selected_ || !fileExists(selected_->File())) return;
-    const QString target =
-        QFileDialog::getSaveFileName(this, "Export", QString(), "Template files (*.tee)");
+    const QString target = QFileDialog::getSaveFileName(this, trText("Export"), QString(),
+                                                        trText("Template files (*.tee)"));
     // Cancelled: nothing is written.
     if (target.isEmpty()) return;
     std::error_code ec;
     fs::copy_file(selected_->File(), target.toStdString(), fs::copy_options::overwrite_existing,
                   ec);
     if (ec)
-        notice("The template cannot be exported to \"" + target.toStdString() +
-               "\": " + ec.message());
+        notice(trText("The template cannot be exported to '%1': %2")
+                   .arg(target, QString::fromStdString(ec.message()))
+                   .toStdString());
 }
 
 void TemplateDialogForm::importTemplate() {
     if (!selected_ || selected_->Protected()) return;
-    const QString source =
-        QFileDialog::getOpenFileName(this, "Import", QString(), "Template files (*.tee)");
+    const QString source = QFileDialog::getOpenFileName(this, trText("Import"), QString(),
+                                                        trText("Template files (*.tee)"));
     if (source.isEmpty()) return;
     guarded([&](KydChart&) { selected_->setFile(com::Variant(source.toStdString())); });
     refreshList();
@@ -453,6 +473,12 @@ void TemplateDialogForm::importTemplate() {
 
 void TemplateDialogForm::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        // The texts in the language now chosen; the list marks its entries anew.
+        retranslateTree(this);
+        if (auto c = chart(); c && !c->isTerminated() && !filling_) refreshList();
+        return;
+    }
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && selected_) {
         guarded([&](KydChart& c) { c.setTemplate(selected_, selected_->Name()); });
         refreshList();

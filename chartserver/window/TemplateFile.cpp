@@ -8,6 +8,8 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 
+#include "chartserver/window/WindowTexts.h"
+
 namespace kyd::chart::templatefile {
 
 namespace {
@@ -33,44 +35,41 @@ enum class Opened { Missing, Bad, OtherVersion, Good };
 Opened open(const QString& path, QJsonObject& document, QString& error) {
     QFile file(path);
     if (!QFileInfo::exists(path)) {
-        error = QStringLiteral("The template file \"%1\" does not exist.").arg(path);
+        error = trText("The template file '%1' does not exist.").arg(path);
         return Opened::Missing;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("The template file \"%1\" cannot be read: %2")
-                    .arg(path, file.errorString());
+        error = trText("The template file '%1' cannot be read: %2").arg(path, file.errorString());
         return Opened::Bad;
     }
     if (file.size() > MaxFileSize) {
-        error = QStringLiteral("The template file \"%1\" is too large to be a template.").arg(path);
+        error = trText("The template file '%1' is too large to be a template.").arg(path);
         return Opened::Bad;
     }
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
     if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
-        error = QStringLiteral("The template file \"%1\" is damaged (%2).")
+        error = trText("The template file '%1' is damaged (%2).")
                     .arg(path, parse.error != QJsonParseError::NoError
                                    ? parse.errorString()
-                                   : QStringLiteral("no template document"));
+                                   : trText("no template document"));
         return Opened::Bad;
     }
     document = doc.object();
     if (document.value(QStringLiteral("format")).toString() != QLatin1String(Format)) {
-        error = QStringLiteral("The file \"%1\" is no chart template.").arg(path);
+        error = trText("The file '%1' is no chart template.").arg(path);
         return Opened::Bad;
     }
     const QJsonValue version = document.value(QStringLiteral("version"));
     if (!version.isDouble() || version.toDouble() != Version) {
-        error = QStringLiteral(
-                    "The template file \"%1\" has version %2; this program reads "
-                    "version %3 only.")
+        error = trText("The template file '%1' has version %2; this program reads version %3 only.")
                     .arg(path, version.isDouble() ? QString::number(version.toDouble())
-                                                  : QStringLiteral("(none)"))
+                                                  : trText("(none)"))
                     .arg(Version);
         return Opened::OtherVersion;
     }
     if (!document.value(QStringLiteral("layout")).isObject()) {
-        error = QStringLiteral("The template file \"%1\" is damaged (no layout).").arg(path);
+        error = trText("The template file '%1' is damaged (no layout).").arg(path);
         return Opened::Bad;
     }
     return Opened::Good;
@@ -115,14 +114,14 @@ bool write(const QString& path, const QJsonObject& layout, QString& error) {
                                             {QStringLiteral("layout"), layout}});
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("The template file \"%1\" cannot be written: %2")
-                    .arg(path, file.errorString());
+        error =
+            trText("The template file '%1' cannot be written: %2").arg(path, file.errorString());
         return false;
     }
     file.write(QJsonDocument(document).toJson(QJsonDocument::Indented));
     if (!file.commit()) {
-        error = QStringLiteral("The template file \"%1\" cannot be written: %2")
-                    .arg(path, file.errorString());
+        error =
+            trText("The template file '%1' cannot be written: %2").arg(path, file.errorString());
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 // The chart control's side of templates: its layout to and from template files.
 #include <QJsonArray>
 
+#include "chartserver/model/CaptionText.h"
+#include "chartserver/model/ChartServices.h"
 #include "chartserver/window/ControlSurface.h"
 #include "chartserver/window/TemplateFile.h"
 
@@ -9,7 +11,7 @@ namespace kyd::chart {
 bool ControlSurface::exportLayout(const std::string& path, bool withSeriesTitles,
                                   std::string& error) {
     if (!control_) {
-        error = "The chart has no chart control";
+        error = chartText("The chart has no chart control");
         return false;
     }
     QJsonObject layout = control_->saveLayout(false);
@@ -30,7 +32,7 @@ bool ControlSurface::exportLayout(const std::string& path, bool withSeriesTitles
 
 bool ControlSurface::importLayout(const std::string& path, std::string& error) {
     if (!control_) {
-        error = "The chart has no chart control";
+        error = chartText("The chart has no chart control");
         return false;
     }
     QJsonObject layout;
@@ -48,7 +50,7 @@ bool ControlSurface::importLayout(const std::string& path, std::string& error) {
     }
     layout[QStringLiteral("series")] = series;
     if (!control_->loadLayout(layout)) {
-        error = "The template file \"" + path + "\" holds no chart layout.";
+        error = replaceText(chartText("The template file '%1' holds no chart layout."), "%1", path);
         return false;
     }
     return true;

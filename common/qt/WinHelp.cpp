@@ -37,9 +37,9 @@ QUrl WinHelp::urlFor(const std::string& anchor) const {
 void WinHelp::open(const std::string& anchor) {
     const QUrl url = urlFor(anchor);
     if (const auto& opener = openerSlot())
-        opener(url);
+        opened_ = opener(url);
     else
-        QDesktopServices::openUrl(url);
+        opened_ = QDesktopServices::openUrl(url);
 }
 
 void WinHelp::ShowContentsTab() { open("contents"); }

@@ -26,6 +26,9 @@ public:
     void ShowIndexTab();
     void ShowTopic(const std::string& KEY);
 
+    // Whether the last Show… call got a browser to open the help.
+    bool opened() const { return opened_; }
+
     // The URL of the help file at an anchor (empty anchor: the file itself).
     QUrl urlFor(const std::string& anchor) const;
 
@@ -36,6 +39,7 @@ public:
 private:
     void open(const std::string& anchor);
     std::shared_ptr<vitrum::File> file_;
+    bool opened_ = false;
 };
 
 }  // namespace kyd::vitrum

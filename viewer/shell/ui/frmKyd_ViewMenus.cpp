@@ -18,6 +18,7 @@
 #include "viewer/shell/ui/frmKyd_View.h"
 #include "viewer/shell/ui/frmProblemReport.h"
 #include "viewer/translation/FormTranslation.h"
+#include "viewer/translation/LanguageFileTranslator.h"
 #include "viewer/translation/ToolkitTranslation.h"
 #include "viewer/translation/clsDSSlng.h"
 
@@ -82,6 +83,9 @@ void frmKyd_View::subChangeLanguage(bool startup) {
     }
     if (lng.Count() > 0 && state.languageIndex >= 1 && state.languageIndex <= lng.Count())
         kyd::translation::setToolkitLanguage(lng.Name(state.languageIndex));
+    // The chart windows take their texts from the language now loaded; installing
+    // the translator again tells the open ones to change their language.
+    if (lng.loaded()) kyd::translation::installLanguageFileTranslator();
     subListCaptions();
     if (!startup && !state.files.empty() && !state.files[0].FileName.empty() &&
         !fileNameText.empty()) {
