@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QTimer>
 #include <QLabel>
@@ -89,6 +90,14 @@ TEST_F(InteractionTest, TypedLimitsApplyWhenComplete) {
         EXPECT_EQ(form().box(c.box)->palette().color(QPalette::Text), QColor(Qt::blue)) << c.text;
     }
     EXPECT_EQ(form().box(BoxId::MinX)->text(), "2000 Jan 01 06:00");
+
+    // The window's Ctrl+U (UnZoom) reaches the window from a box; it does not clear the box.
+    QKeyEvent unzoom(QEvent::ShortcutOverride, Qt::Key_U, Qt::ControlModifier);
+    QApplication::sendEvent(maxY, &unzoom);
+    EXPECT_FALSE(unzoom.isAccepted());
+    QKeyEvent selectAll(QEvent::ShortcutOverride, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(maxY, &selectAll);
+    EXPECT_TRUE(selectAll.isAccepted());  // the box's own editing keys stay
 
     // Text that does not read shows in red and leaves the limit alone.
     for (const char* bad : {"9.5.1", "abc", "1,234.5", "2000-13-01 00:00:00"}) {

@@ -432,6 +432,19 @@ bool ChartForm::event(QEvent* e) {
 }
 
 bool ChartForm::eventFilter(QObject* watched, QEvent* e) {
+    // The window's Ctrl shortcuts (UnZoom, x axis, ...) act in the boxes too, instead
+    // of the editing keys a line edit binds to them (Ctrl+U would clear the box).
+    if (e->type() == QEvent::ShortcutOverride &&
+        std::find(boxes_.begin(), boxes_.end(), watched) != boxes_.end()) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        static const QList<int> windowKeys = {Qt::Key_U, Qt::Key_T, Qt::Key_L, Qt::Key_Q,
+                                              Qt::Key_B, Qt::Key_D, Qt::Key_N, Qt::Key_H,
+                                              Qt::Key_M, Qt::Key_R, Qt::Key_P};
+        if (k->modifiers() == Qt::ControlModifier && windowKeys.contains(k->key())) {
+            e->ignore();
+            return true;
+        }
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         for (std::size_t i = 0; i < 4; ++i)
