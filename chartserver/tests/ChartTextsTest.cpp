@@ -26,7 +26,7 @@
 #include <set>
 #include <sstream>
 
-#include "ChartFixture.h"
+#include "WindowFixture.h"
 #include "chartserver/entry/clsGraphSer.h"
 #include "chartserver/window/ChartForm.h"
 #include "chartserver/window/ChartWindowObject.h"
@@ -40,16 +40,6 @@ namespace kyd::chart::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "chartserver_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
-}
 
 fs::path chartserverFolder() { return fs::path(KYD_TEST_DATA_DIR).parent_path().parent_path(); }
 

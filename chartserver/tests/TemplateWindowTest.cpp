@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ChartFixture.h"
+#include "WindowFixture.h"
 #include "chartserver/control/ChartControl.h"
 #include "chartserver/entry/clsGraphSer.h"
 #include "chartserver/window/ChartForm.h"
@@ -39,16 +39,6 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
-}
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "chartserver_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
 }
 
 class TemplateWindowTest : public ::testing::Test {
