@@ -205,7 +205,8 @@ class ChartControl : public QWidget {
     // ---- Layout as data (templates) ------------------------------------------
     // Header, footer, legend, colours, axes (titles, visibility, limits and flags,
     // formats, label styles, custom axes) and series (name, title, kind, look, axes,
-    // visibility, date flag; points only with `withPoints`).
+    // visibility, date flag; points only with `withPoints`). Axis limits are those
+    // the user chose: while zoomed or panned, the ones from before the first step.
     QJsonObject saveLayout(bool withPoints = false) const;
     // Applies a saved layout: series are matched by position; missing ones are added,
     // surplus ones removed. Unknown or bad entries are skipped. False when `layout` is

@@ -18,16 +18,28 @@ QColor colorFrom(const QJsonValue& v, const QColor& fallback) {
     return c.isValid() ? c : fallback;
 }
 
-QJsonObject axisToJson(const AxisRecord& a) {
+// `beforeZoom`: the limits before the first zoom, scroll or wheel step; a layout
+// keeps the limits the user chose, not the view of the moment.
+QJsonObject axisToJson(const AxisRecord& a, const ZoomStep* beforeZoom) {
+    bool autoMin = a.autoMin, autoMax = a.autoMax;
+    double fixedMin = a.fixedMin, fixedMax = a.fixedMax;
+    if (beforeZoom)
+        for (const auto& st : beforeZoom->axes)
+            if (st.axis.lock().get() == &a) {
+                autoMin = st.autoMin;
+                autoMax = st.autoMax;
+                fixedMin = st.fixedMin;
+                fixedMax = st.fixedMax;
+            }
     QJsonObject o;
     o[QStringLiteral("side")] = int(a.side);
     o[QStringLiteral("title")] = a.axis ? a.axis->label() : QString();
     o[QStringLiteral("visible")] = a.visible;
     o[QStringLiteral("grid")] = a.grid;
-    o[QStringLiteral("automaticMinimum")] = a.autoMin;
-    o[QStringLiteral("automaticMaximum")] = a.autoMax;
-    o[QStringLiteral("minimum")] = a.fixedMin;
-    o[QStringLiteral("maximum")] = a.fixedMax;
+    o[QStringLiteral("automaticMinimum")] = autoMin;
+    o[QStringLiteral("automaticMaximum")] = autoMax;
+    o[QStringLiteral("minimum")] = fixedMin;
+    o[QStringLiteral("maximum")] = fixedMax;
     o[QStringLiteral("dateTimeFormat")] = a.dateFormat;
     o[QStringLiteral("increment")] = a.increment;
     o[QStringLiteral("labelStyle")] = int(a.labelStyle);
@@ -91,11 +103,12 @@ QJsonObject ChartControl::saveLayout(bool withPoints) const {
     o[QStringLiteral("legendPosition")] = int(d_->legendPosition);
     o[QStringLiteral("background")] = colorText(d_->background);
     o[QStringLiteral("plotBackground")] = colorText(d_->plotBackground);
+    const ZoomStep* beforeZoom = d_->zoomHistory.empty() ? nullptr : &d_->zoomHistory.front();
     QJsonArray axes;
-    for (int i = 0; i < 4; ++i) axes.append(axisToJson(*d_->standard[i]));
+    for (int i = 0; i < 4; ++i) axes.append(axisToJson(*d_->standard[i], beforeZoom));
     o[QStringLiteral("axes")] = axes;
     QJsonArray custom;
-    for (const auto& a : d_->customAxes) custom.append(axisToJson(*a));
+    for (const auto& a : d_->customAxes) custom.append(axisToJson(*a, beforeZoom));
     o[QStringLiteral("customAxes")] = custom;
     QJsonArray list;
     for (const auto& s : d_->series) {

@@ -1246,5 +1246,22 @@ TEST_F(Chart, SeriesWithoutValuesSayWhyNothingIsDrawn) {
     EXPECT_EQ(legendTexts(), (QStringList{"Oxygen A", "Oxygen B"}));
 }
 
+TEST_F(Chart, ALayoutKeepsTheChosenLimitsNotTheZoom) {
+    line({1, 5, 3});
+    ChartAxis left = chart->axis(AxisSide::Left);
+    left.setMaximum(10);  // chosen by the user: fixed
+    draw();
+    chart->zoomTo(0.5, 1.5, 2, 4);
+    chart->scrollBy(20, 0);
+    const QJsonArray axes = chart->saveLayout().value("axes").toArray();
+    const QJsonObject bottom = axes[int(AxisSide::Bottom)].toObject();
+    const QJsonObject leftSaved = axes[int(AxisSide::Left)].toObject();
+    EXPECT_TRUE(bottom.value("automaticMinimum").toBool());
+    EXPECT_TRUE(bottom.value("automaticMaximum").toBool());
+    EXPECT_TRUE(leftSaved.value("automaticMinimum").toBool());
+    EXPECT_FALSE(leftSaved.value("automaticMaximum").toBool());
+    EXPECT_DOUBLE_EQ(leftSaved.value("maximum").toDouble(), 10);
+}
+
 }  // namespace
 }  // namespace kyd::chartctl
