@@ -178,6 +178,11 @@ void ChartAxis::setAutomaticMaximum(bool automatic) {
     axisChanged(*a);
 }
 
+bool ChartAxis::dataRange(double& minimum, double& maximum) const {
+    auto a = rec_.lock();
+    return a && a->owner && a->owner->dataExtent(*a, minimum, maximum);
+}
+
 bool ChartAxis::automatic() const {
     auto a = rec_.lock();
     return a && a->autoMin && a->autoMax;

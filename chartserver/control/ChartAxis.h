@@ -48,6 +48,8 @@ class ChartAxis {
     bool automaticMaximum() const;
     void setAutomaticMaximum(bool automatic);
     bool automatic() const;  // both limits automatic
+    // The extent of the visible series' data along this axis; false without data.
+    bool dataRange(double& minimum, double& maximum) const;
     void setAutomatic(bool automatic);
 
     // A horizontal axis is a date axis when its first series has date-time x values.

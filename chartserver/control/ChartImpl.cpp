@@ -434,6 +434,22 @@ void ChartControl::Impl::prepareAxis(AxisRecord& a) {
     a.axis->grid()->setVisible(shown && a.grid);
 }
 
+bool ChartControl::Impl::dataExtent(const AxisRecord& a, double& lo, double& hi) {
+    bool found = false;
+    auto take = [&](double l, double h) {
+        lo = found ? std::min(lo, l) : l;
+        hi = found ? std::max(hi, h) : h;
+        found = true;
+    };
+    for (const auto& s : series) {
+        if (!s->visible) continue;
+        if (!s->boundsValid) computeBounds(*s);
+        if (keyAxisOf(*s) == &a && s->hasX) take(s->xMin, s->xMax);
+        if (valueAxisOf(*s) == &a && s->hasY) take(s->yMin, s->yMax);
+    }
+    return found;
+}
+
 bool ChartControl::Impl::applyLimits(AxisRecord& a) {
     if (!a.axis) return false;
     double lo = 0, hi = 0;

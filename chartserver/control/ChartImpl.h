@@ -325,6 +325,8 @@ struct ChartControl::Impl {
     void syncViewport();
     void prepareAxis(AxisRecord& a);
     bool applyLimits(AxisRecord& a);
+    // The extent of the visible series' data along the axis; false without any.
+    bool dataExtent(const AxisRecord& a, double& lo, double& hi);
     // Tick counts from the axes' lengths, and room beside the plot for the labels at
     // its ends.
     void fitTicks();

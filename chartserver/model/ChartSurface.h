@@ -102,6 +102,11 @@ class ChartSurface {
     virtual void setAxisMaximum(int axis, double value) = 0;
     virtual bool axisAutomaticMinimum(int axis) const = 0;
     virtual bool axisAutomaticMaximum(int axis) const = 0;
+    // The extent of the shown data along an axis; false without data (or when the
+    // surface cannot tell).
+    virtual bool axisDataRange(int /*axis*/, double& /*minimum*/, double& /*maximum*/) const {
+        return false;
+    }
     virtual void setAxisAutomaticMinimum(int axis, bool automatic) = 0;
     virtual void setAxisAutomaticMaximum(int axis, bool automatic) = 0;
     virtual bool axisIsDateTime(int axis) const = 0;

@@ -35,6 +35,7 @@ class BuildModes {
         try {
             chart_.setShowRelativeCaptions(relative_);
             chart_.titleSharedValueAxes();
+            chart_.keepDataInView();
             chart_.setAutoRepaint(repaint_);
         } catch (...) {
         }

@@ -169,6 +169,10 @@ class KydChart : public _KydChart, public SurfaceListener {
     // titled so go back to the default title when all series are removed.
     void titleSharedValueAxes();
     void resetSharedValueAxisTitles();
+    // Fixed limits of the bottom and left axes that leave all of the data outside
+    // (a template saved while zoomed on another period, another x-axis cut) become
+    // automatic again.
+    void keepDataInView();
     // Whether the series built last carry a profile's markers; stores `now`.
     bool swapProfileMarkers(bool now) { return std::exchange(profileMarkers_, now); }
     // The chart window when it was made already.

@@ -247,5 +247,27 @@ TEST_F(InteractionTest, TheCrosshairIsAViewItem) {
     EXPECT_FALSE(form().control()->crosshairVisible());
 }
 
+TEST_F(InteractionTest, FixedLimitsThatHideAllTheDataGiveWayToTheData) {
+    addRiver();
+    auto surface = chart_->TChart();
+    auto fix = [&](double x0, double x1) {
+        surface->setAxisMinimum(AxisBottom, x0);
+        surface->setAxisMaximum(AxisBottom, x1);
+        surface->setAxisMaximum(AxisLeft, 100);
+    };
+    // Limits of another period (a template saved while zoomed, say) and a new selection.
+    fix(50000, 50001);
+    addRiver();
+    EXPECT_TRUE(surface->axisAutomaticMinimum(AxisBottom));
+    EXPECT_TRUE(surface->axisAutomaticMaximum(AxisBottom));
+    EXPECT_LE(surface->axisMinimum(AxisBottom), 36526.0);
+    EXPECT_FALSE(surface->axisAutomaticMaximum(AxisLeft));  // 100 shows the values: it stays
+    // Limits that show part of the data are the user's: they stay.
+    fix(36526.25, 36526.5);
+    addRiver();
+    EXPECT_FALSE(surface->axisAutomaticMinimum(AxisBottom));
+    EXPECT_DOUBLE_EQ(surface->axisMinimum(AxisBottom), 36526.25);
+}
+
 }  // namespace
 }  // namespace kyd::chart::test

@@ -197,6 +197,9 @@ void ControlSurface::setAxisMinimum(int a, double value) { axis(a).setMinimum(va
 void ControlSurface::setAxisMaximum(int a, double value) { axis(a).setMaximum(value); }
 bool ControlSurface::axisAutomaticMinimum(int a) const { return axis(a).automaticMinimum(); }
 bool ControlSurface::axisAutomaticMaximum(int a) const { return axis(a).automaticMaximum(); }
+bool ControlSurface::axisDataRange(int a, double& minimum, double& maximum) const {
+    return axis(a).dataRange(minimum, maximum);
+}
 void ControlSurface::setAxisAutomaticMinimum(int a, bool automatic) {
     axis(a).setAutomaticMinimum(automatic);
 }

@@ -56,6 +56,7 @@ class ControlSurface : public ChartSurface {
     void setAxisMaximum(int axis, double value) override;
     bool axisAutomaticMinimum(int axis) const override;
     bool axisAutomaticMaximum(int axis) const override;
+    bool axisDataRange(int axis, double& minimum, double& maximum) const override;
     void setAxisAutomaticMinimum(int axis, bool automatic) override;
     void setAxisAutomaticMaximum(int axis, bool automatic) override;
     bool axisIsDateTime(int axis) const override;

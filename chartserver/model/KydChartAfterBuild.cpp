@@ -1,4 +1,5 @@
-// KydChart: titles of value axes that series of several quantities share.
+// KydChart once its series are built: titles of value axes that series of several
+// quantities share, and fixed limits that would leave all of the data out of view.
 #include <algorithm>
 
 #include "chartserver/model/KydChart.h"
@@ -59,6 +60,25 @@ void KydChart::titleSharedValueAxes() {
             const std::string title = sharedTitle(pairs);
             s->setAxisTitle(axis, title);
             sharedAxisTitles_[axis] = title;
+        }
+    } catch (...) {
+    }
+}
+
+void KydChart::keepDataInView() {
+    auto s = surfaceIfAny();
+    if (!s) return;
+    try {
+        for (int axis : {AxisBottom, AxisLeft}) {
+            const bool autoMin = s->axisAutomaticMinimum(axis);
+            const bool autoMax = s->axisAutomaticMaximum(axis);
+            if (autoMin && autoMax) continue;
+            double lo = 0, hi = 0;
+            if (!s->axisDataRange(axis, lo, hi)) continue;
+            const double shownMin = s->axisMinimum(axis), shownMax = s->axisMaximum(axis);
+            if (shownMax >= lo && shownMin <= hi) continue;  // some data in view
+            s->setAxisAutomaticMinimum(axis, true);
+            s->setAxisAutomaticMaximum(axis, true);
         }
     } catch (...) {
     }
