@@ -7,7 +7,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
     g++ cmake ninja-build pkg-config python3 python3-numpy \
-    qt6-base-dev qt6-charts-dev libqt6svg6-dev qt6-qpa-plugins fonts-dejavu-core \
+    qt6-base-dev libqt6svg6-dev qt6-qpa-plugins fonts-dejavu-core \
     libqcustomplot-dev locales qt6-translations-l10n \
     libsqlite3-dev libshp-dev mdbtools-dev libnetcdf-dev libxlsxwriter-dev netcdf-bin python3-openpyxl \
     libgtest-dev libgmock-dev libbenchmark-dev \
