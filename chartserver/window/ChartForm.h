@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "chartserver/model/ChartServices.h"
 #include "chartserver/model/KydChart.h"
 
 class QAction;
@@ -62,8 +63,17 @@ class ChartForm : public QMainWindow {
     void buildMenus();
     void buildBoxRow(QWidget* parent);
     void activated();
+    // Runs a command on the chart; a failure becomes a notice.
     template <class F>
-    void command(F&& f);
+    void command(F&& f) {
+        auto c = chart();
+        if (!c || c->isTerminated()) return;
+        try {
+            f(*c);
+        } catch (const std::exception& e) {
+            notice(e.what());
+        }
+    }
     // The series, place and value of a point, for the status line.
     QString valueText(int series, qsizetype point) const;
     void showValueAt(const QPoint& pos);
