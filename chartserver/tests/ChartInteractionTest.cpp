@@ -170,6 +170,7 @@ TEST_F(InteractionTest, TheValueUnderTheMouseShowsInTheStatusLine) {
                      QPoint(area.center().x(), y));
     auto* label = form().findChild<QLabel*>("valueUnderMouse");
     ASSERT_NE(label, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!label->text().isEmpty(), 2000);  // looked up once moves pause
     EXPECT_TRUE(label->text().startsWith("Oxygen RIVER_0   2000 Jan 01")) << "[" << label->text().toStdString() << "]";
     EXPECT_TRUE(label->text().endsWith("   5")) << label->text().toStdString();
 }

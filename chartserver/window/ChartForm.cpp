@@ -75,7 +75,14 @@ ChartForm::ChartForm(ChartWindowObject* owner) : owner_(owner) {
     valueLabel_->setObjectName("valueUnderMouse");
     statusBar()->addWidget(valueLabel_, 1);
     connect(control_, &chartctl::ChartControl::mouseMoved, this,
-            [this](const QPoint& pos, Qt::KeyboardModifiers) { showValueAt(pos); });
+            [this](const QPoint& pos, Qt::KeyboardModifiers) {
+                // Moves arriving faster than a frame are looked up once, at the last place.
+                hoverPos_ = pos;
+                if (!hoverTimer_.isActive()) hoverTimer_.start();
+            });
+    hoverTimer_.setSingleShot(true);
+    hoverTimer_.setInterval(15);
+    connect(&hoverTimer_, &QTimer::timeout, this, [this] { showValueAt(hoverPos_); });
     connect(control_, &chartctl::ChartControl::legendClicked, this,
             [this](int series, Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint&) {
                 if (button == Qt::LeftButton) toggleSeries(series);
@@ -356,7 +363,13 @@ void ChartForm::showValueAt(const QPoint& pos) {
     const chartctl::PointHit hit = control_->pointAt(pos);
     int series = hit.series;
     qsizetype point = hit.point;
-    if (!hit.isValid()) series = control_->seriesAt(pos, 6.0, &point);
+    // The line test walks the drawn lines: only for series of few points, where the
+    // points can lie far apart (dense series always have a point near the pointer).
+    constexpr qsizetype kLineTestPoints = 20000;
+    bool sparse = true;
+    for (int i = 0; i < control_->seriesCount() && sparse; ++i)
+        sparse = !control_->series(i).isVisible() || control_->series(i).count() <= kLineTestPoints;
+    if (!hit.isValid() && sparse) series = control_->seriesAt(pos, 6.0, &point);
     const QString text = series >= 0 ? valueText(series, point) : QString();
     valueLabel_->setText(text);
     if (text.isEmpty())

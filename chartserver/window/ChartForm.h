@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <array>
 #include <memory>
 #include <vector>
@@ -120,6 +121,8 @@ class ChartForm : public QMainWindow {
     chartctl::ChartControl* control_ = nullptr;
     QWidget* boxRow_ = nullptr;
     QLabel* valueLabel_ = nullptr;
+    QTimer hoverTimer_;
+    QPoint hoverPos_;
     std::array<QLineEdit*, 5> boxes_{};
     bool boxRowShown_ = false;
     QElapsedTimer lastKey_;
