@@ -112,43 +112,8 @@ class Installed {
     QTranslator& translator_;
 };
 
-class ChartTextsTest : public ::testing::Test {
+class ChartTextsTest : public ClientChartTest {
   protected:
-    void SetUp() override {
-        useTestConfigFolder();
-        application();
-        messages_ = std::make_shared<platform::ScriptedMessageService>();
-        platform::setMessageService(messages_);
-        client_ = dir_.filePath("RuRuvevi.ini").toStdString();
-        std::ofstream(client_) << "[Template_Tim]\nDescription=hourly \n";
-        makeChart();
-    }
-    void TearDown() override {
-        terminateAllCharts();
-        removeMachineTemplates();
-        QApplication::processEvents();
-        platform::setMessageService(nullptr);
-    }
-    void makeChart() {
-        server_ = std::make_shared<clsGraphSer>();
-        chart_ = std::dynamic_pointer_cast<KydChart>(server_->KydChart());
-        removeMachineTemplates();
-        com::Variant ini(client_);
-        server_->Initialize(&ini);
-        auto s = makeSelection({"A", "B"}, {"Level"}, hourly(5),
-                               [](int l, int, int t) { return float(l * 10 + t); });
-        com::Variant mis(-999.0f);
-        server_->Add(s.values, &mis, &s.locations, &s.parameters, &s.times);
-    }
-    // KydChart.ini and its template files are shared by every test of the run.
-    void removeMachineTemplates() {
-        const auto folder = fs::path(chart_->ini()->Path()).parent_path();
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(folder, ec))
-            if (e.path().extension() == ".tee" || e.path().extension() == ".ini")
-                fs::remove(e.path(), ec);
-    }
-    ChartForm& form() { return *dynamic_cast<ChartWindowObject&>(*chart_->ChartWindow()).form(); }
     TemplateDialogForm& templateManager() {
         auto dialog = std::dynamic_pointer_cast<KydTemplateDialog>(chart_->TemplateDialog());
         EXPECT_TRUE(dialog);
@@ -187,12 +152,6 @@ class ChartTextsTest : public ::testing::Test {
         for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
         return out.join(";");
     }
-
-    QTemporaryDir dir_;
-    std::string client_;
-    std::shared_ptr<platform::ScriptedMessageService> messages_;
-    std::shared_ptr<clsGraphSer> server_;
-    std::shared_ptr<KydChart> chart_;
 };
 
 TEST_F(ChartTextsTest, WindowsSpeakTheInstalledLanguageAndSwitchBack) {

@@ -41,43 +41,8 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-class TemplateWindowTest : public ::testing::Test {
+class TemplateWindowTest : public ClientChartTest {
   protected:
-    void SetUp() override {
-        useTestConfigFolder();
-        application();
-        messages_ = std::make_shared<platform::ScriptedMessageService>();
-        platform::setMessageService(messages_);
-        client_ = dir_.filePath("RuRuvevi.ini").toStdString();
-        std::ofstream(client_) << clientSettings();
-        server_ = std::make_shared<clsGraphSer>();
-        chart_ = std::dynamic_pointer_cast<KydChart>(server_->KydChart());
-        removeMachineTemplates();
-        std::ofstream(chart_->ini()->Path()) << machineSettings();
-        com::Variant ini(client_);
-        server_->Initialize(&ini);
-        auto s = makeSelection({"A", "B"}, {"Level"}, hourly(5),
-                               [](int l, int, int t) { return float(l * 10 + t); });
-        com::Variant mis(-999.0f);
-        server_->Add(s.values, &mis, &s.locations, &s.parameters, &s.times);
-    }
-    virtual std::string machineSettings() const { return {}; }
-    virtual std::string clientSettings() const { return "[Template_Tim]\nDescription=hourly \n"; }
-    void TearDown() override {
-        terminateAllCharts();
-        removeMachineTemplates();
-        QApplication::processEvents();
-        platform::setMessageService(nullptr);
-    }
-    // KydChart.ini and its template files are shared by every test of the run.
-    void removeMachineTemplates() {
-        const auto folder = std::filesystem::path(chart_->ini()->Path()).parent_path();
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-            if (e.path().extension() == ".tee" || e.path().extension() == ".ini")
-                std::filesystem::remove(e.path(), ec);
-    }
-    ChartForm& form() { return *dynamic_cast<ChartWindowObject&>(*chart_->ChartWindow()).form(); }
     // The visible items of the template list, in menu order.
     std::vector<QAction*> listed() {
         form().refreshMenus();
@@ -92,12 +57,6 @@ class TemplateWindowTest : public ::testing::Test {
     chartctl::ChartControl& control() {
         return *dynamic_cast<ControlSurface&>(*chart_->TChart()).control();
     }
-
-    QTemporaryDir dir_;
-    std::string client_;
-    std::shared_ptr<platform::ScriptedMessageService> messages_;
-    std::shared_ptr<clsGraphSer> server_;
-    std::shared_ptr<KydChart> chart_;
 };
 
 TEST_F(TemplateWindowTest, SavedLookComesBackWithoutTouchingTheData) {
