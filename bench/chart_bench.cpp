@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "chartserver/control/ChartControl.h"
-#include "chartserver/entry/KydInterfaces.h"
+#include "chartserver/interfaces/KydInterfaces.h"
 #include "chartserver/model/ChartSurface.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/PlainArray.h"

@@ -3,7 +3,7 @@
 // TerminateAllKydCharts ends every live chart (also when the object ends).
 #pragma once
 
-#include "chartserver/entry/KydInterfaces.h"
+#include "chartserver/interfaces/KydInterfaces.h"
 #include "chartserver/reader/ReaderInterfaces.h"
 
 namespace kyd::chart {

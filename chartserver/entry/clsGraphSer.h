@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "chartserver/entry/KydInterfaces.h"
+#include "chartserver/interfaces/KydInterfaces.h"
 #include "prism/PrismInterface.h"
 
 namespace kyd::chart {

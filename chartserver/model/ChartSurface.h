@@ -152,6 +152,10 @@ class ChartSurface {
         error = "This chart cannot read a layout";
         return false;
     }
+    // Puts back the look of a new chart (texts, legend, colours, axes and
+    // series kinds as the control chooses them): the look of a template that
+    // has no file.
+    virtual void resetLayout() {}
 
     // --- events ---
     virtual void setListener(SurfaceListener* listener) = 0;

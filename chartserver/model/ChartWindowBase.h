@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "chartserver/entry/KydInterfaces.h"
+#include "chartserver/interfaces/KydInterfaces.h"
 
 namespace kyd::chart {
 

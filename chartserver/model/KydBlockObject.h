@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chartserver/entry/KydInterfaces.h"
+#include "chartserver/interfaces/KydInterfaces.h"
 
 namespace kyd::chart {
 

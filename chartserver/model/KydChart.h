@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "chartserver/entry/KydInterfaces.h"
+#include "chartserver/interfaces/KydInterfaces.h"
 #include "chartserver/model/ChartSurface.h"
 
 namespace kyd::chart {

@@ -121,6 +121,10 @@ void KydTemplateObject::Load(bool PreserveSize) {
             notice(error);
             return;
         }
+    } else {
+        // A template without its file ("Template", made when a chart has none)
+        // stands for the chart's automatic look.
+        surface->resetLayout();
     }
     auto me = std::dynamic_pointer_cast<KydTemplate>(shared_from_this());
     chart->setTemplate(me, name_);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "chartserver/entry/KydInterfaces.h"
+#include "chartserver/interfaces/KydInterfaces.h"
 
 namespace kyd::chart {
 

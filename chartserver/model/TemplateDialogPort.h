@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "chartserver/entry/KydInterfaces.h"
+#include "chartserver/interfaces/KydInterfaces.h"
 
 namespace kyd::chart {
 

@@ -6,9 +6,12 @@
 #include "chartserver/model/CaptionText.h"
 #include "chartserver/model/KydChart.h"
 #include "chartserver/model/KydTemplateObject.h"
+#include "chartserver/model/KydChartShared.h"
 #include "common/ini/IniObjects.h"
 
 namespace kyd::chart {
+
+using detail::optional;
 
 namespace {
 
@@ -33,14 +36,6 @@ std::optional<bool> readBool(vitrum::IniSection& section, const char* key) {
 std::string readText(vitrum::IniSection& section, const char* key) {
     const com::Variant v = section.Item(key)->Text();
     return v.isString() ? v.toString() : std::string();
-}
-
-template <class F>
-void optional(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
 }
 
 }  // namespace

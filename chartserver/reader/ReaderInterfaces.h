@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "chartserver/entry/Identifiers.h"
+#include "chartserver/interfaces/Identifiers.h"
 #include "common/darray/DArrayInterface.h"
 #include "platform/com/Object.h"
 #include "platform/com/Variant.h"

@@ -124,7 +124,7 @@ TEST_F(TemplateMenuTest, ListShowsBothKindsAndChoosesByKind) {
     EXPECT_EQ(items[2]->text(), "Fixed");
     EXPECT_TRUE(items[1]->isChecked());
     EXPECT_TRUE(items[0]->isEnabled());
-    EXPECT_FALSE(items[2]->isEnabled());  // no file yet
+    EXPECT_TRUE(items[2]->isEnabled());  // no file yet: it stands for the automatic look
 
     items[0]->trigger();
     EXPECT_EQ(chart_->Template("", -1), machine);
@@ -138,8 +138,16 @@ TEST_F(TemplateMenuTest, ListShowsBothKindsAndChoosesByKind) {
     form().findChild<QAction*>("m_ReloadMenuItem")->trigger();
     EXPECT_EQ(chart_->HeaderText(), "machine look");
 
-    chart_->setTemplate(chart_->Template("Fixed", -1), "Fixed");
-    form().refreshMenus();
+    // Choosing the one without a file puts back the automatic look; the
+    // client's header stays.
+    control().setLegendVisible(false);
+    control().setPlotBackgroundColor(Qt::yellow);
+    listed()[2]->trigger();
+    EXPECT_EQ(chart_->Template("", -1)->Name(), "Fixed");
+    EXPECT_TRUE(control().legendVisible());
+    EXPECT_NE(control().plotBackgroundColor(), QColor(Qt::yellow));
+    EXPECT_EQ(chart_->HeaderText(), "machine look");
+    EXPECT_EQ(control().series(0).count(), 5);
     EXPECT_FALSE(save->isEnabled());
     EXPECT_TRUE(messages_->shown().empty());
 }

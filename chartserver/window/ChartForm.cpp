@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
 
 #include "chartserver/control/ChartControl.h"
 #include "chartserver/model/CaptionText.h"
@@ -321,7 +320,9 @@ void ChartForm::refreshMenus() {
                 item->setData(QStringList{QString::number(t->TemplateType()),
                                           QString::fromStdString(t->Name())});
                 item->setChecked(t == current);
-                item->setEnabled(std::filesystem::exists(t->File()));
+                // One without its file stands for the chart's automatic look:
+                // it can always be chosen again.
+                item->setEnabled(true);
             }
         }
         const bool advanced = window->AdvancedMenus();

@@ -82,6 +82,7 @@ class ControlSurface : public ChartSurface {
     double dateTimeStep(int step) const override;
     bool exportLayout(const std::string& path, bool withSeriesTitles, std::string& error) override;
     bool importLayout(const std::string& path, std::string& error) override;
+    void resetLayout() override;
     void setListener(SurfaceListener* listener) override { listener_ = listener; }
 
   private:

@@ -56,4 +56,17 @@ bool ControlSurface::importLayout(const std::string& path, std::string& error) {
     return true;
 }
 
+void ControlSurface::resetLayout() {
+    if (!control_) return;
+    // A control of its own says what a new chart looks like. The header and
+    // footer are the client's texts and stay; series and axis titles come back
+    // from the chart model when it redraws.
+    const chartctl::ChartControl fresh;
+    QJsonObject layout = fresh.saveLayout(false);
+    const QJsonObject now = control_->saveLayout(false);
+    for (const char* key : {"header", "footer"})
+        layout[QLatin1String(key)] = now.value(QLatin1String(key));
+    control_->loadLayout(layout);
+}
+
 }  // namespace kyd::chart

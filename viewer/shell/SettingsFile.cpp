@@ -11,6 +11,7 @@
 #include "viewer/base/IniAccess.h"
 #include "viewer/base/ProgramState.h"
 #include "viewer/base/Utilities.h"
+#include "viewer/shell/ChartSettings.h"
 #include "viewer/shell/KydInstance.h"
 #include "viewer/shell/Reports.h"
 #include "viewer/translation/clsDSSlng.h"
@@ -142,21 +143,9 @@ WindowSettings subReadIniFilePart2(bool& fatal) {
 }
 
 bool seedSettingsFile(const std::string& file) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (file.empty() || fs::exists(file, ec)) return false;
-    const fs::path shipped = fs::path(kyd::platform::programDirectory()) / "Kyd_View.default.ini";
-    if (!fs::is_regular_file(shipped, ec)) return false;
-    const fs::path target(file);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    // Made aside and renamed: a settings file is never seen half-written.
-    const fs::path temporary = target.string() + ".new~";
-    if (!fs::copy_file(shipped, temporary, fs::copy_options::overwrite_existing, ec)) return false;
-    fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write,
-                    fs::perm_options::add, ec);
-    fs::rename(temporary, target, ec);
-    if (ec) fs::remove(temporary, ec);
-    return !ec;
+    const std::filesystem::path shipped =
+        std::filesystem::path(kyd::platform::programDirectory()) / "Kyd_View.default.ini";
+    return copyWhenMissing(shipped.string(), file);
 }
 
 }  // namespace kyd::shell

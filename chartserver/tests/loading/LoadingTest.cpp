@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "chartserver/entry/KydInterfaces.h"
+#include "chartserver/interfaces/KydInterfaces.h"
 #include "chartserver/model/ChartSurface.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/PlainArray.h"

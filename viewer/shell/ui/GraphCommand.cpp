@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "chartserver/entry/Identifiers.h"
-#include "chartserver/entry/KydInterfaces.h"
+#include "chartserver/interfaces/Identifiers.h"
+#include "chartserver/interfaces/KydInterfaces.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ComError.h"
 #include "platform/com/PlainArray.h"
@@ -20,6 +20,7 @@
 #include "viewer/base/ProgramState.h"
 #include "viewer/base/Session.h"
 #include "viewer/base/Utilities.h"
+#include "viewer/shell/ChartSettings.h"
 #include "viewer/shell/GatherData.h"
 #include "viewer/shell/GraphChoice.h"
 #include "viewer/shell/GraphSteps.h"
@@ -157,6 +158,10 @@ bool chartWindowVisible(ChartServer& server) {
 com::Variant chartSettingsFile() {
     const ProgramState& state = programState();
     std::error_code ec;
+    // The user's own copy is made from the shipped settings when it is missing; a
+    // file named in the settings (RuRuveviIni) is taken as it is.
+    if (state.chartIniFile == userChartSettingsFile())
+        provideChartSettings(state.chartIniFile, shippedChartSettingsFolder());
     if (!state.chartIniFile.empty() && std::filesystem::exists(state.chartIniFile, ec)) {
         if (state.debugOn) debugPrint("Graph ini file '" + state.chartIniFile + "'");
         return com::Variant(state.chartIniFile);

@@ -17,6 +17,7 @@
 #include "viewer/base/Session.h"
 #include "viewer/base/Utilities.h"
 #include "viewer/shell/AboutInfo.h"
+#include "viewer/shell/ChartSettings.h"
 #include "viewer/shell/CommandLine.h"
 #include "viewer/shell/Dispatch.h"
 #include "viewer/shell/FileContents.h"
@@ -85,7 +86,8 @@ void frmKyd_View::Form_Load(const std::string& commandLine) {
     // 2
     step([&] {
         const std::string dir = kyd::platform::programDirectory();
-        state.chartIniFile = dir + "/Templates/RuRuvevi.ini";
+        // The user's copy of the shipped chart settings (made at the first Graph).
+        state.chartIniFile = userChartSettingsFile();
         state.chartHelpFile.clear();
         state.settingsFile = kyd::platform::writableProgramFile("Kyd_View.ini");
         seedSettingsFile(state.settingsFile);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "chartserver/entry/Identifiers.h"
+#include "chartserver/interfaces/Identifiers.h"
 #include "common/darray/DArrayInterface.h"
 #include "platform/com/Object.h"
 #include "platform/com/Variant.h"
