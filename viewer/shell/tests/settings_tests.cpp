@@ -1,12 +1,14 @@
 // Tests of the settings-file access functions and the start-up reading steps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "ShellTestSupport.h"
 #include "viewer/base/IniAccess.h"
 #include "viewer/base/Utilities.h"
+#include "viewer/shell/ChartSettings.h"
 #include "viewer/shell/SettingsFile.h"
 
 using namespace kyd::shell;
@@ -124,4 +126,50 @@ TEST(SettingsRead, UnusableDateFormatFallsBackToIso) {
     ASSERT_EQ(boxes->shown().size(), 1u);
     EXPECT_EQ(boxes->shown()[0].text, "Warning: date format not useable (qqq) ! Defaulting to ISO.");
     EXPECT_EQ(boxes->shown()[0].helpContext, 8012);
+}
+
+// The user's chart settings come from the shipped ones, which stay untouched:
+// what the user already has is never replaced, what is missing is copied.
+TEST(ChartSettings, UserCopyIsMadeFromTheShippedFilesAndKeepsTheUsersOwn) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const std::string root = dir.path().string();
+    const std::string shipped = root + "/program/Templates";
+    fs::create_directories(shipped);
+    auto write = [](const std::string& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary) << text;
+    };
+    auto read = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    write(shipped + "/RuRuvevi.ini", "[Template_Tim]\n");
+    write(shipped + "/Tim.tee", "shipped Tim");
+    write(shipped + "/Par.tee", "shipped Par");
+    write(shipped + "/notes.txt", "not a template");
+    for (const auto& f : fs::directory_iterator(shipped))
+        fs::permissions(f.path(), fs::perms::owner_read | fs::perms::group_read,
+                        fs::perm_options::replace);
+
+    const std::string user = root + "/config/Templates/RuRuvevi.ini";
+    EXPECT_TRUE(provideChartSettings(user, shipped));
+    EXPECT_EQ(read(user), "[Template_Tim]\n");
+    EXPECT_EQ(read(root + "/config/Templates/Par.tee"), "shipped Par");
+    EXPECT_FALSE(fs::exists(root + "/config/Templates/notes.txt"));
+    // The copies are the user's to change, though the shipped files are read-only.
+    EXPECT_NE(fs::status(user).permissions() & fs::perms::owner_write, fs::perms::none);
+
+    write(user, "[Template_Mine]\n");
+    write(root + "/config/Templates/Tim.tee", "my Tim");
+    fs::remove(root + "/config/Templates/Par.tee");
+    EXPECT_TRUE(provideChartSettings(user, shipped));
+    EXPECT_EQ(read(user), "[Template_Mine]\n");
+    EXPECT_EQ(read(root + "/config/Templates/Tim.tee"), "my Tim");
+    EXPECT_EQ(read(root + "/config/Templates/Par.tee"), "shipped Par");
+    EXPECT_EQ(read(shipped + "/Tim.tee"), "shipped Tim");
+
+    // Nothing shipped and nothing there: no file, no half-made one.
+    const std::string lone = root + "/other/RuRuvevi.ini";
+    EXPECT_FALSE(provideChartSettings(lone, root + "/nowhere"));
+    EXPECT_FALSE(fs::exists(lone));
 }
