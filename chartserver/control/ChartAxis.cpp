@@ -1,6 +1,8 @@
-// Chart control: the axis handle, reading and writing its record.
+// Chart control: the axis handle, reading and writing its record; and what series
+// show on a logarithmic axis.
 #include "chartserver/control/ChartAxis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -236,6 +238,65 @@ void ChartAxis::setLabelStyle(AxisLabelStyle style) {
     axisChanged(*a);
 }
 
+bool ChartAxis::logarithmic() const {
+    auto a = rec_.lock();
+    return a && a->logarithmic;
+}
+
+void ChartAxis::setLogarithmic(bool on) {
+    auto a = rec_.lock();
+    if (!a || !a->axis || a->logarithmic == on) return;
+    a->logarithmic = on;
+    // The ticker follows in prepareAxis: decades, or back to dates, texts or numbers.
+    a->axis->setScaleType(on ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+    if (a->owner) a->owner->prepare();  // new limits (and limitsChanged when they moved)
+    axisChanged(*a);
+}
+
+int ChartAxis::decimals() const {
+    auto a = rec_.lock();
+    return a ? a->decimals : -1;
+}
+
+void ChartAxis::setDecimals(int decimals) {
+    auto a = rec_.lock();
+    if (!a || !a->axis) return;
+    a->decimals = std::clamp(decimals, -1, 15);
+    // Number tickers write with the axis' format; the date and text tickers ignore it.
+    if (a->decimals >= 0) {
+        a->axis->setNumberFormat(QStringLiteral("f"));
+        a->axis->setNumberPrecision(a->decimals);
+    } else {
+        a->axis->setNumberFormat(QStringLiteral("gbd"));  // the drawing library's default
+        a->axis->setNumberPrecision(6);
+    }
+    axisChanged(*a);
+}
+
+QFont ChartAxis::titleFont() const {
+    auto a = rec_.lock();
+    return (a && a->axis) ? a->axis->labelFont() : QFont();
+}
+
+void ChartAxis::setTitleFont(const QFont& font) {
+    auto a = rec_.lock();
+    if (!a || !a->axis) return;
+    a->axis->setLabelFont(font);
+    axisChanged(*a);
+}
+
+QFont ChartAxis::labelFont() const {
+    auto a = rec_.lock();
+    return (a && a->axis) ? a->axis->tickLabelFont() : QFont();
+}
+
+void ChartAxis::setLabelFont(const QFont& font) {
+    auto a = rec_.lock();
+    if (!a || !a->axis) return;
+    a->axis->setTickLabelFont(font);
+    axisChanged(*a);
+}
+
 double ChartAxis::valueToPixel(double value) const {
     auto a = rec_.lock();
     return (a && a->axis) ? a->axis->coordToPixel(value) : kNaN;
@@ -244,6 +305,79 @@ double ChartAxis::valueToPixel(double value) const {
 double ChartAxis::pixelToValue(double pixel) const {
     auto a = rec_.lock();
     return (a && a->axis) ? a->axis->pixelToCoord(pixel) : kNaN;
+}
+
+// ---- Series on a logarithmic axis ----------------------------------------------------------
+
+void ChartControl::Impl::syncLogView(SeriesRecord& r) {
+    SeriesRecord::LogView& lv = r.logView;
+    auto* graph = qobject_cast<QCPGraph*>(r.plottable);
+    // Only a graph drawing the series' own points gets the filtered copy; graphs fed
+    // with data of their own are left alone.
+    const bool ownData =
+        graph && (graph->data() == r.data || (lv.data && graph->data() == lv.data));
+    auto* gapGraph = dynamic_cast<GapGraph*>(graph);
+    auto useOwnData = [&] {
+        if (ownData && graph->data() != r.data) graph->setData(r.data);
+        if (ownData && gapGraph) gapGraph->isolated = &r.isolated;
+    };
+    if (!r.hAxis->logarithmic && !r.vAxis->logarithmic) {
+        useOwnData();
+        lv = SeriesRecord::LogView();
+        return;
+    }
+    if (lv.stale) {
+        lv.hasX = lv.hasY = false;
+        for (auto it = r.data->constBegin(); it != r.data->constEnd(); ++it) {
+            if (it->key > 0 && std::isfinite(it->key)) {
+                lv.xMin = lv.hasX ? std::min(lv.xMin, it->key) : it->key;
+                lv.xMax = lv.hasX ? std::max(lv.xMax, it->key) : it->key;
+                lv.hasX = true;
+            }
+            if (it->value > 0 && std::isfinite(it->value)) {
+                lv.yMin = lv.hasY ? std::min(lv.yMin, it->value) : it->value;
+                lv.yMax = lv.hasY ? std::max(lv.yMax, it->value) : it->value;
+                lv.hasY = true;
+            }
+        }
+    }
+    int filter = 0;
+    if (ownData) {
+        const auto isLog = [](const QCPAxis* axis) {
+            return axis && axis->scaleType() == QCPAxis::stLogarithmic;
+        };
+        filter = (isLog(graph->keyAxis()) ? 1 : 0) | (isLog(graph->valueAxis()) ? 2 : 0);
+    }
+    if (filter == 0) {
+        // Bars and other kinds: the drawing library puts values at or below zero
+        // outside the plot, where they are clipped.
+        useOwnData();
+        lv.data.reset();
+    } else {
+        // Points that have no place on the axis become missing values: the line breaks
+        // there instead of running off the plot.
+        if (lv.stale || filter != lv.filter || !lv.data) {
+            QVector<QCPGraphData> points(r.data->constBegin(), r.data->constEnd());
+            for (QCPGraphData& p : points)
+                if (((filter & 1) && !(p.key > 0)) || ((filter & 2) && !(p.value > 0)))
+                    p.value = kNaN;
+            // A point left between missing values draws no line: it gets a marker.
+            lv.isolated.clear();
+            const auto drawn = [&](qsizetype i) {
+                return i >= 0 && i < points.size() && !std::isnan(points[i].value) &&
+                       std::isfinite(points[i].key);
+            };
+            for (qsizetype i = 0; i < points.size(); ++i)
+                if (drawn(i) && !drawn(i - 1) && !drawn(i + 1) && std::isfinite(points[i].value))
+                    lv.isolated.append(points[i]);
+            lv.data = QSharedPointer<QCPGraphDataContainer>::create();
+            lv.data->set(points, true);
+        }
+        if (graph->data() != lv.data) graph->setData(lv.data);
+        if (gapGraph) gapGraph->isolated = &lv.isolated;
+    }
+    lv.filter = filter;
+    lv.stale = false;
 }
 
 }  // namespace kyd::chartctl

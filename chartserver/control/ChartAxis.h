@@ -5,6 +5,7 @@
 // axis, plain numbers otherwise.
 #pragma once
 
+#include <QFont>
 #include <QMetaType>
 #include <QString>
 #include <memory>
@@ -30,6 +31,8 @@ class ChartAxis {
 
     QString title() const;
     void setTitle(const QString& title);
+    // Left, Bottom and custom axes are drawn while visible; Top and Right while visible
+    // and used by a visible series (their other settings are kept meanwhile).
     bool isVisible() const;
     void setVisible(bool visible);
     bool gridVisible() const;
@@ -63,6 +66,22 @@ class ChartAxis {
     void setIncrement(double increment);
     AxisLabelStyle labelStyle() const;
     void setLabelStyle(AxisLabelStyle style);
+
+    // Logarithmic scale (decades). Points with a value (or an x) at or below zero along
+    // it are not drawn, lines break there, and its automatic limits come from the
+    // positive values only; fixed limits at or below zero give way to positive ones.
+    // Number labels follow the decades; date and text labels stay as they are.
+    bool logarithmic() const;
+    void setLogarithmic(bool on);
+    // Decimals of number labels (clamped to -1..15); -1 (the default) chooses them from
+    // the values. Date labels follow dateTimeFormat instead.
+    int decimals() const;
+    void setDecimals(int decimals);
+    // The title's and the tick labels' fonts (the control's font by default).
+    QFont titleFont() const;
+    void setTitleFont(const QFont& font);
+    QFont labelFont() const;
+    void setLabelFont(const QFont& font);
 
     // Widget pixel coordinate (x for horizontal, y for vertical axes) <-> axis value,
     // as last laid out.

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "chartserver/control/ChartImpl.h"
+#include "chartserver/control/ChartSeriesKinds.h"
 
 namespace kyd::chartctl {
 
@@ -25,6 +26,16 @@ const QColor kPalette[] = {
 };
 
 bool sameRgb(const QColor& a, const QColor& b) { return a.rgb() == b.rgb(); }
+
+// The axis' limits with the distance of each from `centre` scaled by `factor`; on a
+// logarithmic axis the distances in decades, so that the limits stay positive.
+QCPRange scaledRange(const AxisRecord& a, double centre, double factor) {
+    const QCPRange r = a.axis->range();
+    if (a.logarithmic && centre > 0 && r.lower > 0)
+        return QCPRange(centre * std::pow(r.lower / centre, factor),
+                        centre * std::pow(r.upper / centre, factor));
+    return QCPRange(centre + (r.lower - centre) * factor, centre + (r.upper - centre) * factor);
+}
 
 // Mouse events of other buttons than the left one go past the drawing widget's own
 // handling, which would start its rubber band (selection rectangle) for any button.
@@ -159,8 +170,8 @@ void ChartControl::Impl::wheel(QWheelEvent* e) {
     for (const auto& a : allAxes()) {
         if (!a->axis || !a->axis->visible() || a->horizontal() == vertical) continue;
         const double centre = a->axis->pixelToCoord(a->horizontal() ? pos.x() : pos.y());
-        const QCPRange r = a->axis->range();
-        setRange(*a, centre + (r.lower - centre) * factor, centre + (r.upper - centre) * factor);
+        const QCPRange r = scaledRange(*a, centre, factor);
+        setRange(*a, r.lower, r.upper);
         any = true;
     }
     if (!any) return;
@@ -248,6 +259,7 @@ ChartSeries ChartControl::cloneSeries(int index) {
     r->type = src.type;
     r->color = src.color;
     r->penWidth = src.penWidth;
+    r->penStyle = src.penStyle;
     r->pointStyle = src.pointStyle;
     r->pointsVisible = src.pointsVisible;
     r->pointSize = src.pointSize;
@@ -390,6 +402,30 @@ void ChartControl::setFooterLines(const QStringList& lines) {
     d_->changed();
 }
 
+QFont ChartControl::Impl::defaultHeaderFont() const {
+    QFont font = q->font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.25);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(int(std::lround(font.pixelSize() * 1.25)));
+    font.setBold(true);
+    return font;
+}
+
+QFont ChartControl::headerFont() const { return d_->header->font(); }
+
+void ChartControl::setHeaderFont(const QFont& font) {
+    d_->header->setFont(font);
+    d_->changed();  // the layout makes room for the new size when drawing
+}
+
+QFont ChartControl::footerFont() const { return d_->footer->font(); }
+
+void ChartControl::setFooterFont(const QFont& font) {
+    d_->footer->setFont(font);
+    d_->changed();
+}
+
 bool ChartControl::legendVisible() const { return d_->legendVisible; }
 
 void ChartControl::setLegendVisible(bool visible) {
@@ -478,6 +514,16 @@ PointHit ChartControl::pointAt(const QPoint& pos, double tolerance) const {
         const auto keyRecord = d_->recordOf(keyAxis);
         const bool dates = keyRecord && keyRecord->dateTime;
         const auto begin = s.data->constBegin();
+        // Pies and dials place their points themselves (ChartSeriesKinds.h).
+        if (const auto* framed = dynamic_cast<const FramedPlottable*>(s.plottable)) {
+            double d2 = best;
+            const qsizetype k = framed->pointNear(QPointF(pos), d2, true);
+            if (k >= 0) {
+                best = d2;
+                hit = {i, k, (begin + k)->key, (begin + k)->value, dates};
+            }
+            continue;
+        }
         for (auto it = std::lower_bound(begin, s.data->constEnd(), lo, less);
              it != s.data->constEnd() && it->key <= hi; ++it) {
             if (!std::isfinite(it->value)) continue;
@@ -549,9 +595,9 @@ void ChartControl::zoomPercent(double percent) {
     for (const auto& a : d_->allAxes()) {
         if (!a->axis || !a->axis->visible()) continue;
         const QCPRange r = a->axis->range();
-        const double c = r.center();
-        const double half = r.size() / 2 * factor;
-        d_->setRange(*a, c - half, c + half);
+        const double centre = a->logarithmic ? std::sqrt(r.lower * r.upper) : r.center();
+        const QCPRange z = scaledRange(*a, centre, factor);
+        d_->setRange(*a, z.lower, z.upper);
     }
     d_->prepare();
     d_->changed();
@@ -596,9 +642,15 @@ bool ChartControl::Impl::scroll(double dxPixels, double dyPixels) {
         const double delta = a->horizontal() ? dxPixels : dyPixels;
         if (delta == 0) continue;
         const double p = a->horizontal() ? axisRect->left() : axisRect->top();
-        const double shift = a->axis->pixelToCoord(p + delta) - a->axis->pixelToCoord(p);
         const QCPRange r = a->axis->range();
-        setRange(*a, r.lower + shift, r.upper + shift);
+        if (a->logarithmic) {  // the same number of decades
+            const double ratio = a->axis->pixelToCoord(p + delta) / a->axis->pixelToCoord(p);
+            if (!(ratio > 0) || !std::isfinite(ratio)) continue;
+            setRange(*a, r.lower * ratio, r.upper * ratio);
+        } else {
+            const double shift = a->axis->pixelToCoord(p + delta) - a->axis->pixelToCoord(p);
+            setRange(*a, r.lower + shift, r.upper + shift);
+        }
         any = true;
     }
     if (any) prepare();

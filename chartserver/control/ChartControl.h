@@ -106,6 +106,12 @@ class ChartControl : public QWidget {
     void setHeaderLines(const QStringList& lines);
     QStringList footerLines() const;
     void setFooterLines(const QStringList& lines);
+    // By default the header is bold and a quarter larger than the control's font; the
+    // footer has the control's font.
+    QFont headerFont() const;
+    void setHeaderFont(const QFont& font);
+    QFont footerFont() const;
+    void setFooterFont(const QFont& font);
     bool legendVisible() const;
     void setLegendVisible(bool visible);
     LegendPosition legendPosition() const;

@@ -2,6 +2,7 @@
 // drawing (bar data, axis modes, automatic limits, legend, layout) and the zoom
 // bookkeeping.
 #include "chartserver/control/ChartImpl.h"
+#include "chartserver/control/ChartSeriesKinds.h"
 
 #include <QLoggingCategory>
 #include <QVBoxLayout>
@@ -13,30 +14,6 @@ Q_LOGGING_CATEGORY(lcChart, "kyd.chart")
 
 namespace {
 
-QCPScatterStyle::ScatterShape shapeOf(PointStyle style) {
-    switch (style) {
-        case PointStyle::Rectangle:
-            return QCPScatterStyle::ssSquare;
-        case PointStyle::Circle:
-            return QCPScatterStyle::ssCircle;
-        case PointStyle::Triangle:
-            return QCPScatterStyle::ssTriangle;
-        case PointStyle::DownTriangle:
-            return QCPScatterStyle::ssTriangleInverted;
-        case PointStyle::Cross:
-            return QCPScatterStyle::ssPlus;
-        case PointStyle::DiagCross:
-            return QCPScatterStyle::ssCross;
-        case PointStyle::Star:
-            return QCPScatterStyle::ssStar;
-        case PointStyle::Diamond:
-            return QCPScatterStyle::ssDiamond;
-        case PointStyle::SmallDot:
-            return QCPScatterStyle::ssDisc;
-    }
-    return QCPScatterStyle::ssSquare;
-}
-
 // The axis a series' x values run along, and the one its y values run along.
 AxisRecord* keyAxisOf(const SeriesRecord& s) {
     return s.kind() == DrawnKind::HorizBar ? s.vAxis.get() : s.hAxis.get();
@@ -45,7 +22,8 @@ AxisRecord* valueAxisOf(const SeriesRecord& s) {
     return s.kind() == DrawnKind::HorizBar ? s.hAxis.get() : s.vAxis.get();
 }
 
-bool isBarKind(DrawnKind k) { return k == DrawnKind::Bar || k == DrawnKind::HorizBar; }
+// Bars and the other kinds drawn up from zero (ChartSeriesKinds.cpp).
+bool isBarKind(DrawnKind k) { return drawsFromZero(k); }
 
 // Automatic limits of value axes lie this share of the span beyond the data.
 constexpr double kValueMargin = 0.04;
@@ -75,10 +53,7 @@ ChartControl::Impl::Impl(ChartControl* owner) : q(owner) {
     standard[int(AxisSide::Top)]->grid = false;
     standard[int(AxisSide::Right)]->grid = false;
 
-    QFont headerFont = owner->font();
-    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.25);
-    headerFont.setBold(true);
-    header = new QCPTextElement(plot, QString(), headerFont);
+    header = new QCPTextElement(plot, QString(), defaultHeaderFont());
     footer = new QCPTextElement(plot, QString(), owner->font());
     // Series draw on "main"; the mask lies over them, axes, texts and legend above it.
     plot->addLayer(QStringLiteral("mask"), plot->layer(QStringLiteral("main")),
@@ -160,28 +135,13 @@ SeriesRecord* ChartControl::Impl::seriesOfPlottable(const QCPAbstractPlottable* 
 void ChartControl::Impl::rebuildPlottable(SeriesRecord& r) {
     QCPAxis* keyAxis = keyAxisOf(r)->axis;
     QCPAxis* valueAxis = valueAxisOf(r)->axis;
-    const bool wantBars = isBarKind(r.kind());
-    if (r.plottable) {
-        const bool isBars = qobject_cast<QCPBars*>(r.plottable) != nullptr;
-        if (isBars != wantBars) {
-            plot->removePlottable(r.plottable);
-            r.plottable = nullptr;
-        }
+    // The drawing item of each kind: ChartSeriesKinds.cpp.
+    if (r.plottable && !plottableFits(r)) {
+        plot->removePlottable(r.plottable);
+        r.plottable = nullptr;
     }
     if (!r.plottable) {
-        if (wantBars) {
-            auto* bars = new QCPBars(keyAxis, valueAxis);
-            r.barData = QSharedPointer<QCPBarsDataContainer>::create();
-            bars->setData(r.barData);
-            bars->setWidthType(QCPBars::wtPlotCoords);
-            r.plottable = bars;
-        } else {
-            auto* graph = new GapGraph(keyAxis, valueAxis);
-            graph->setData(r.data);
-            graph->isolated = &r.isolated;
-            r.plottable = graph;
-            r.barData.reset();
-        }
+        r.plottable = makeSeriesPlottable(r, keyAxis, valueAxis);
         r.barsStale = true;
     } else {
         r.plottable->setKeyAxis(keyAxis);
@@ -196,7 +156,7 @@ void ChartControl::Impl::rebuildPlottable(SeriesRecord& r) {
 
 void ChartControl::Impl::applyLook(SeriesRecord& r) {
     if (!r.plottable) return;
-    QPen pen(r.color, r.penWidth);
+    QPen pen(r.color, r.penWidth, r.penStyle);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::RoundJoin);
     const DrawnKind kind = r.kind();
@@ -210,7 +170,7 @@ void ChartControl::Impl::applyLook(SeriesRecord& r) {
         if (points) {
             const int size =
                 r.pointStyle == PointStyle::SmallDot ? std::max(2, r.pointSize / 2) : r.pointSize;
-            QCPScatterStyle style(shapeOf(r.pointStyle), r.color, r.color.lighter(150), size);
+            QCPScatterStyle style(markerShapeOf(r.pointStyle), r.color, r.color.lighter(150), size);
             style.setPen(QPen(r.color, 1));
             g->setScatterStyle(style);
         } else {
@@ -220,7 +180,7 @@ void ChartControl::Impl::applyLook(SeriesRecord& r) {
         const int isolatedSize =
             std::max({5, r.pointStyle == PointStyle::SmallDot ? r.pointSize / 2 : r.pointSize,
                       int(std::ceil(r.penWidth * 3))});
-        QCPScatterStyle lone(shapeOf(r.pointStyle), r.color, r.color, isolatedSize);
+        QCPScatterStyle lone(markerShapeOf(r.pointStyle), r.color, r.color, isolatedSize);
         lone.setPen(QPen(r.color, std::max(1.0, r.penWidth)));
         g->isolatedStyle = lone;
         if (kind == DrawnKind::Area) {
@@ -234,16 +194,21 @@ void ChartControl::Impl::applyLook(SeriesRecord& r) {
         g->setAdaptiveSampling(true);
         g->setPen(pen);
     } else if (auto* b = qobject_cast<QCPBars*>(r.plottable)) {
-        b->setPen(QPen(r.color.darker(140), 1));
+        b->setPen(QPen(r.color.darker(140), 1, r.penStyle));
         b->setBrush(r.color);
     }
+    applyKindLook(r, pen);
     r.plottable->setName(legendText(r));
     r.plottable->setVisible(r.visible);
 }
 
 void ChartControl::Impl::syncBars(SeriesRecord& r) {
+    if (!r.barsStale) return;
     auto* bars = qobject_cast<QCPBars*>(r.plottable);
-    if (!bars || !r.barsStale) return;
+    if (!bars) {
+        syncKindData(r);  // candles, colour cells (ChartSeriesKinds.cpp); lines need nothing
+        return;
+    }
     QVector<QCPBarsData> v;
     v.reserve(r.data->size());
     double minGap = 0;
@@ -259,6 +224,7 @@ void ChartControl::Impl::syncBars(SeriesRecord& r) {
     }
     r.barData->set(v, true);
     bars->setWidth(minGap > 0 ? 0.8 * minGap : 0.8);
+    syncKindData(r);  // thin volume bars
     r.barsStale = false;
 }
 
@@ -308,11 +274,13 @@ void ChartControl::Impl::computeBounds(SeriesRecord& r) {
     r.xMax = xhi;
     r.yMin = ylo;
     r.yMax = yhi;
+    extendKindBounds(r);  // what some kinds draw beyond their points (ChartSeriesKinds.cpp)
     r.boundsValid = true;
 }
 
 void ChartControl::Impl::dataChanged(SeriesRecord& r) {
     r.boundsValid = false;
+    r.logView.stale = true;
     r.barsStale = true;
     if (!r.visible) legendStale = true;  // listed or not with points or without
     if (r.visible) legendStale = true;   // "(no values)" or not
@@ -355,6 +323,7 @@ void ChartControl::Impl::prepare() {
     for (const auto& s : series) {
         if (!s->boundsValid) computeBounds(*s);
         syncBars(*s);
+        syncLogView(*s);
     }
     bool moved = false;
     for (const auto& a : allAxes()) {
@@ -373,10 +342,14 @@ void ChartControl::Impl::prepareAxis(AxisRecord& a) {
     if (!a.axis) return;
     const SeriesRecord* keyed = nullptr;
     bool used = false;
+    bool framedOnly = false;  // every visible series on it draws its own frame
     for (const auto& s : series) {
         const bool onIt = s->hAxis.get() == &a || s->vAxis.get() == &a;
         if (!onIt) continue;
-        if (s->visible) used = true;
+        if (s->visible) {
+            framedOnly = (used ? framedOnly : true) && drawsOwnFrame(s->kind());
+            used = true;
+        }
         if (!keyed && keyAxisOf(*s) == &a) keyed = s.get();
     }
     a.dateTime = keyed && keyed->xDateTime;
@@ -422,13 +395,17 @@ void ChartControl::Impl::prepareAxis(AxisRecord& a) {
         a.textTicker->font = a.axis->tickLabelFont();
         a.textTicker->vertical = !a.horizontal();
         if (a.axis->ticker() != a.textTicker) a.axis->setTicker(a.textTicker);
+    } else if (a.logarithmic) {
+        if (!a.logTicker) a.logTicker = QSharedPointer<QCPAxisTickerLog>::create();
+        if (a.axis->ticker() != a.logTicker) a.axis->setTicker(a.logTicker);
     } else {
         a.numberTicker->increment = a.increment;
         if (a.axis->ticker() != a.numberTicker) a.axis->setTicker(a.numberTicker);
     }
     a.tickMode = mode;
     const bool always = a.custom || a.side == AxisSide::Left || a.side == AxisSide::Bottom;
-    const bool shown = a.visible && (always || used);
+    // Pies and dials draw their own frame: an axis carrying only them shows nothing.
+    const bool shown = a.visible && !framedOnly && (always || used);
     a.axis->setVisible(shown);
     a.axis->setTickLabels(a.labelStyle != AxisLabelStyle::None);
     a.axis->grid()->setVisible(shown && a.grid);
@@ -467,17 +444,24 @@ bool ChartControl::Impl::applyLimits(AxisRecord& a) {
                 hi = std::max(hi, h);
             }
         };
+        // A logarithmic axis shows positive values only; its limits come from those
+        // (and bars on it have no zero line).
+        const bool log = a.logarithmic;
         for (const auto& s : series) {
             if (!s->visible) continue;
             if (!s->boundsValid) computeBounds(*s);
             const bool bars = isBarKind(s->kind());
-            if (keyAxisOf(*s) == &a && s->hasX) {
-                double half = 0;
-                if (bars)
-                    if (auto* b = qobject_cast<QCPBars*>(s->plottable)) half = b->width() / 2;
+            const SeriesRecord::LogView& lv = s->logView;
+            if (keyAxisOf(*s) == &a && log) {
+                if (lv.hasX) take(lv.xMin, lv.xMax);
+            } else if (keyAxisOf(*s) == &a && s->hasX) {
+                const double half = keyPadding(*s);  // half a bar or candle, a bubble
                 take(s->xMin - half, s->xMax + half);
             }
-            if (valueAxisOf(*s) == &a && s->hasY) {
+            if (valueAxisOf(*s) == &a && log) {
+                if (lv.hasY) take(lv.yMin, lv.yMax);
+                valueAxis = true;
+            } else if (valueAxisOf(*s) == &a && s->hasY) {
                 take(s->yMin, s->yMax);
                 valueAxis = true;
                 if (bars) {
@@ -487,8 +471,8 @@ bool ChartControl::Impl::applyLimits(AxisRecord& a) {
             }
         }
         if (!found) {
-            lo = 0;
-            hi = 1;
+            lo = log ? 1 : 0;
+            hi = log ? 10 : 1;
         } else if (hi == lo) {
             // One value: a date axis shows a day either side (and so dates, not a span
             // of years), other axes 5 % of the value.
@@ -498,7 +482,18 @@ bool ChartControl::Impl::applyLimits(AxisRecord& a) {
             lo -= pad;
             hi += pad;
         }
-        if (found && valueAxis) {
+        if (found && valueAxis && log) {
+            // The margin as a share of the decades shown.
+            const double bottom = a.autoMin ? lo : a.fixedMin;
+            const double top = a.autoMax ? hi : a.fixedMax;
+            double ratio = bottom > 0 ? top / bottom : 0;
+            if (!(ratio > 1) || !std::isfinite(ratio)) ratio = hi / lo;
+            const double factor = std::pow(ratio, kValueMargin);
+            if (std::isfinite(factor) && factor > 1) {
+                lo /= factor;
+                hi *= factor;
+            }
+        } else if (found && valueAxis) {
             // A margin beyond the data on each automatic side, so that values at the
             // limits are not drawn on the frame; measured on the span shown.
             const double bottom = a.autoMin ? lo : a.fixedMin;
@@ -514,6 +509,12 @@ bool ChartControl::Impl::applyLimits(AxisRecord& a) {
     }
     double newLo = a.autoMin ? lo : a.fixedMin;
     double newHi = a.autoMax ? hi : a.fixedMax;
+    if (a.logarithmic) {
+        // Fixed limits at or below zero have no place on a logarithmic axis: the
+        // other limit (or one decade) decides.
+        if (!(newHi > 0)) newHi = newLo > 0 ? newLo * 1000 : 10;
+        if (!(newLo > 0)) newLo = newHi / 1000;
+    }
     if (!(newHi > newLo)) {
         const double pad = std::max(1e-9, std::fabs(newLo) * 1e-6);
         if (a.autoMax || !a.autoMin)
@@ -574,8 +575,13 @@ void ChartControl::Impl::fitTicks() {
             widest = metrics.horizontalAdvance(QStringLiteral("0000 Mmm 00"));
         } else {
             const QCPRange r = a->axis->range();
-            widest = std::max(metrics.horizontalAdvance(QString::number(r.lower, 'g', 6)),
-                              metrics.horizontalAdvance(QString::number(r.upper, 'g', 6)));
+            // As the axis writes its numbers (automatic or a fixed count of decimals).
+            const QString numberFormat = a->axis->numberFormat();
+            const char format = numberFormat.isEmpty() ? 'g' : numberFormat.at(0).toLatin1();
+            const int precision = a->axis->numberPrecision();
+            widest =
+                std::max(metrics.horizontalAdvance(QString::number(r.lower, format, precision)),
+                         metrics.horizontalAdvance(QString::number(r.upper, format, precision)));
         }
         sideRoom = std::max(sideRoom, widest / 2 + 4);
     }

@@ -185,11 +185,14 @@ struct AxisRecord {
     QString dateFormat;  // as given (day-month-year pattern)
     double increment = 0;
     AxisLabelStyle labelStyle = AxisLabelStyle::Auto;
+    bool logarithmic = false;
+    int decimals = -1;      // of number labels; -1 = automatic
     bool dateTime = false;  // decided at the last layout
     enum class TickMode { Number, Date, Text } tickMode = TickMode::Number;
     QSharedPointer<NumberTicker> numberTicker;
     QSharedPointer<DayTicker> dayTicker;
     QSharedPointer<TextTicker> textTicker;
+    QSharedPointer<QCPAxisTickerLog> logTicker;  // stands in for numberTicker on a log axis
 
     bool horizontal() const { return side == AxisSide::Top || side == AxisSide::Bottom; }
 };
@@ -201,6 +204,7 @@ struct SeriesRecord {
     SeriesType type = SeriesType::Line;
     QColor color;
     double penWidth = 1;
+    Qt::PenStyle penStyle = Qt::SolidLine;
     PointStyle pointStyle = PointStyle::Rectangle;
     bool pointsVisible = false;
     int pointSize = 6;
@@ -210,7 +214,8 @@ struct SeriesRecord {
     std::shared_ptr<AxisRecord> hAxis;  // never null while the series lives
     std::shared_ptr<AxisRecord> vAxis;
     // The points, sorted by x; y NaN = null point. Shared with the graph that draws
-    // them; bar kinds draw from barData, rebuilt from this when stale.
+    // them; bar kinds draw from barData, rebuilt from this when stale (barsStale covers
+    // the candles and colour cells of other kinds too, see ChartSeriesKinds.h).
     QSharedPointer<QCPGraphDataContainer> data;
     QVector<QString> texts;  // empty, or one per point
     QCPAbstractPlottable* plottable = nullptr;
@@ -224,6 +229,17 @@ struct SeriesRecord {
     // Valid points whose neighbours are missing values (or that have none): lines do
     // not show them, markers do. Found with the extents.
     QVector<QCPGraphData> isolated;
+    // What a logarithmic axis can show (see ChartControl::Impl::syncLogView): the
+    // positive extents, and for a line graph its points with the non-positive values
+    // (or x) made missing. Built only while one of the series' axes is logarithmic.
+    struct LogView {
+        bool stale = true;
+        int filter = 0;  // 1: x filtered, 2: y filtered
+        QSharedPointer<QCPGraphDataContainer> data;
+        QVector<QCPGraphData> isolated;  // of `data`, as SeriesRecord::isolated
+        bool hasX = false, hasY = false;
+        double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    } logView;
 
     DrawnKind kind() const { return chartctl::drawnKind(type); }
 };
@@ -315,8 +331,11 @@ struct ChartControl::Impl {
     void rebuildPlottable(SeriesRecord& r);
     void applyLook(SeriesRecord& r);
     void syncBars(SeriesRecord& r);
+    // Keeps SeriesRecord::logView and the graph's data in step with the axes' scales.
+    void syncLogView(SeriesRecord& r);
     void computeBounds(SeriesRecord& r);
     void dataChanged(SeriesRecord& r);
+    QFont defaultHeaderFont() const;
     QString legendText(const SeriesRecord& r) const;
     void updateEmptyNote();
 

@@ -18,6 +18,13 @@ QColor colorFrom(const QJsonValue& v, const QColor& fallback) {
     return c.isValid() ? c : fallback;
 }
 
+// Fonts as QFont::toString() text; a layout without one (older, or damaged) gets the
+// default.
+QFont fontFrom(const QJsonValue& v, const QFont& fallback) {
+    QFont font;
+    return v.isString() && font.fromString(v.toString()) ? font : fallback;
+}
+
 // `beforeZoom`: the limits before the first zoom, scroll or wheel step; a layout
 // keeps the limits the user chose, not the view of the moment.
 QJsonObject axisToJson(const AxisRecord& a, const ZoomStep* beforeZoom) {
@@ -43,10 +50,20 @@ QJsonObject axisToJson(const AxisRecord& a, const ZoomStep* beforeZoom) {
     o[QStringLiteral("dateTimeFormat")] = a.dateFormat;
     o[QStringLiteral("increment")] = a.increment;
     o[QStringLiteral("labelStyle")] = int(a.labelStyle);
+    o[QStringLiteral("logarithmic")] = a.logarithmic;
+    o[QStringLiteral("decimals")] = a.decimals;
+    if (a.axis) {
+        o[QStringLiteral("titleFont")] = a.axis->labelFont().toString();
+        o[QStringLiteral("labelFont")] = a.axis->tickLabelFont().toString();
+    }
     return o;
 }
 
-void axisFromJson(AxisRecord& a, const QJsonObject& o) {
+// Settings added after the first layouts take their defaults when missing, so that an
+// older template draws as it did.
+void axisFromJson(const ChartControl::Impl& d, const std::shared_ptr<AxisRecord>& rec,
+                  const QJsonObject& o) {
+    AxisRecord& a = *rec;
     if (a.axis && o.contains(QStringLiteral("title")))
         a.axis->setLabel(o[QStringLiteral("title")].toString());
     a.visible = o[QStringLiteral("visible")].toBool(a.visible);
@@ -60,6 +77,12 @@ void axisFromJson(AxisRecord& a, const QJsonObject& o) {
     a.increment = inc >= 0 ? inc : 0;
     const int style = o[QStringLiteral("labelStyle")].toInt(int(a.labelStyle));
     if (style >= 0 && style <= 4) a.labelStyle = AxisLabelStyle(style);
+    ChartAxis handle = ChartAccess::makeAxis(rec);
+    handle.setLogarithmic(o[QStringLiteral("logarithmic")].toBool(false));
+    handle.setDecimals(o[QStringLiteral("decimals")].toInt(-1));
+    // New axes take the drawing's font (as the drawing library gives them).
+    handle.setTitleFont(fontFrom(o[QStringLiteral("titleFont")], d.plot->font()));
+    handle.setLabelFont(fontFrom(o[QStringLiteral("labelFont")], d.plot->font()));
 }
 
 // Axis reference of a series: "L", "T", "R", "B" or "C<n>".
@@ -99,6 +122,8 @@ QJsonObject ChartControl::saveLayout(bool withPoints) const {
     o[QStringLiteral("version")] = 1;
     o[QStringLiteral("header")] = QJsonArray::fromStringList(d_->headerLines);
     o[QStringLiteral("footer")] = QJsonArray::fromStringList(d_->footerLines);
+    o[QStringLiteral("headerFont")] = d_->header->font().toString();
+    o[QStringLiteral("footerFont")] = d_->footer->font().toString();
     o[QStringLiteral("legendVisible")] = d_->legendVisible;
     o[QStringLiteral("legendPosition")] = int(d_->legendPosition);
     o[QStringLiteral("background")] = colorText(d_->background);
@@ -118,6 +143,7 @@ QJsonObject ChartControl::saveLayout(bool withPoints) const {
         j[QStringLiteral("type")] = int(s->type);
         j[QStringLiteral("color")] = colorText(s->color);
         j[QStringLiteral("penWidth")] = s->penWidth;
+        j[QStringLiteral("penStyle")] = int(s->penStyle);
         j[QStringLiteral("pointStyle")] = int(s->pointStyle);
         j[QStringLiteral("pointsVisible")] = s->pointsVisible;
         j[QStringLiteral("pointSize")] = s->pointSize;
@@ -154,6 +180,8 @@ bool ChartControl::loadLayout(const QJsonObject& o) {
     };
     d_->headerLines = lines(o[QStringLiteral("header")]);
     d_->footerLines = lines(o[QStringLiteral("footer")]);
+    setHeaderFont(fontFrom(o[QStringLiteral("headerFont")], d_->defaultHeaderFont()));
+    setFooterFont(fontFrom(o[QStringLiteral("footerFont")], font()));
     d_->legendVisible = o[QStringLiteral("legendVisible")].toBool(true);
     const int lp = o[QStringLiteral("legendPosition")].toInt(int(LegendPosition::Right));
     d_->legendPosition = (lp >= 0 && lp <= 3) ? LegendPosition(lp) : LegendPosition::Right;
@@ -161,7 +189,7 @@ bool ChartControl::loadLayout(const QJsonObject& o) {
     setPlotBackgroundColor(colorFrom(o[QStringLiteral("plotBackground")], d_->plotBackground));
     const QJsonArray axes = o[QStringLiteral("axes")].toArray();
     for (int i = 0; i < 4 && i < axes.size(); ++i)
-        axisFromJson(*d_->standard[i], axes[i].toObject());
+        axisFromJson(*d_, d_->standard[i], axes[i].toObject());
     const QJsonArray custom = o[QStringLiteral("customAxes")].toArray();
     while (customAxisCount() > custom.size()) removeCustomAxis(customAxisCount() - 1);
     for (int i = 0; i < custom.size(); ++i) {
@@ -172,7 +200,7 @@ bool ChartControl::loadLayout(const QJsonObject& o) {
             while (customAxisCount() > i) removeCustomAxis(customAxisCount() - 1);
         }
         if (i >= customAxisCount()) addCustomAxis(s);
-        axisFromJson(*d_->customAxes[size_t(i)], c);
+        axisFromJson(*d_, d_->customAxes[size_t(i)], c);
     }
     const QJsonArray list = o[QStringLiteral("series")].toArray();
     while (seriesCount() > list.size()) removeSeries(seriesCount() - 1);
@@ -185,6 +213,9 @@ bool ChartControl::loadLayout(const QJsonObject& o) {
         s.setTitle(j[QStringLiteral("title")].toString());
         s.setColor(colorFrom(j[QStringLiteral("color")], s.color()));
         s.setPenWidth(j[QStringLiteral("penWidth")].toDouble(1));
+        const int pen = j[QStringLiteral("penStyle")].toInt(int(Qt::SolidLine));
+        s.setPenStyle(pen >= Qt::NoPen && pen <= Qt::DashDotDotLine ? Qt::PenStyle(pen)
+                                                                    : Qt::SolidLine);
         const int ps = j[QStringLiteral("pointStyle")].toInt(0);
         s.setPointStyle((ps >= 0 && ps <= 8) ? PointStyle(ps) : PointStyle::Rectangle);
         s.setPointsVisible(j[QStringLiteral("pointsVisible")].toBool(false));

@@ -1,10 +1,12 @@
-// Chart control: the drawing items made on QCustomPlot — the gap-keeping line graph
-// and the tickers for date values, fixed increments and point texts.
+// Chart control: the drawing items made on QCustomPlot — the gap-keeping line graph,
+// the tickers for date values, fixed increments and point texts, and the legend entries
+// (the drawing items of the further series kinds are in ChartKindItems.cpp).
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "chartserver/control/ChartImpl.h"
+#include "chartserver/control/ChartSeriesKinds.h"
 
 namespace kyd::chartctl {
 
@@ -317,7 +319,11 @@ void SeriesLegendItem::draw(QCPPainter* painter) {
         greyScatter.setBrush(QColor(215, 215, 215));
         graph->setScatterStyle(greyScatter);
     }
+    // Icons drawn from more than pen and brush (candles, colour maps, pies) grey themselves.
+    auto* greyable = dynamic_cast<GreyableIcon*>(p);
+    if (greyable) greyable->iconGreyed = true;
     QCPPlottableLegendItem::draw(painter);
+    if (greyable) greyable->iconGreyed = false;
     p->setPen(pen);
     p->setBrush(brush);
     if (graph && !scatter.isNone()) graph->setScatterStyle(scatter);

@@ -134,6 +134,18 @@ void ChartSeries::setPenWidth(double width) {
     lookChanged(*r, false);
 }
 
+Qt::PenStyle ChartSeries::penStyle() const {
+    auto r = rec_.lock();
+    return r ? r->penStyle : Qt::SolidLine;
+}
+
+void ChartSeries::setPenStyle(Qt::PenStyle style) {
+    auto r = rec_.lock();
+    if (!r || style < Qt::NoPen || style > Qt::DashDotDotLine || r->penStyle == style) return;
+    r->penStyle = style;
+    lookChanged(*r, false);
+}
+
 PointStyle ChartSeries::pointStyle() const {
     auto r = rec_.lock();
     return r ? r->pointStyle : PointStyle::Rectangle;

@@ -46,6 +46,10 @@ class ChartSeries {
     void setColor(const QColor& color);
     double penWidth() const;  // line width in pixels (1 by default)
     void setPenWidth(double width);
+    // Dashes of lines and of bar and area outlines (solid by default); markers stay
+    // solid. Styles outside NoPen..DashDotDotLine are ignored.
+    Qt::PenStyle penStyle() const;
+    void setPenStyle(Qt::PenStyle style);
     PointStyle pointStyle() const;
     void setPointStyle(PointStyle style);
     bool pointsVisible() const;  // markers on line and area kinds (point kinds always)

@@ -13,42 +13,41 @@ namespace {
 struct KindInfo {
     const char* name;
     DrawnKind drawn;
+    bool itself;  // false: `drawn` stands in
 };
 
-// The drawn kind of every stored kind. Kinds without a drawing of their own take
-// the drawn kind that shows the same values most faithfully on a flat x/y chart:
-//   Pie, Volume, ErrorBar, Bar3D, ImageBar -> Bar (one value per category or x)
-//   Gantt                                  -> horizontal bar (spans along a row)
-//   Shape, Arrow, Candle, Polar, Bezier,
-//   Radar, Clock, WindRose                 -> Line (values joined in x order)
-//   Bubble, Surface, Contour, Error,
-//   Point3D                                -> Point (separate markers)
+// The drawn kind of every stored kind (how each is drawn: ChartSeriesKinds.cpp and the
+// table in chartserver/README.md). Gantt is drawn as horizontal bars, its own look with a
+// single value list. The kinds without a drawing of their own take the drawn kind that
+// shows the same values most faithfully on a flat x/y chart:
+//   3-D point -> Point; 3-D bar, image bar -> Bar (there is no depth, and no image to fill
+//   bars with).
 constexpr std::array<KindInfo, kSeriesTypeCount> kKinds{{
-    {"Line", DrawnKind::Line},                // 0
-    {"Bar", DrawnKind::Bar},                  // 1
-    {"Horizontal bar", DrawnKind::HorizBar},  // 2
-    {"Area", DrawnKind::Area},                // 3
-    {"Point", DrawnKind::Point},              // 4
-    {"Pie", DrawnKind::Bar},                  // 5
-    {"Fast line", DrawnKind::FastLine},       // 6
-    {"Shape", DrawnKind::Line},               // 7
-    {"Gantt", DrawnKind::HorizBar},           // 8
-    {"Bubble", DrawnKind::Point},             // 9
-    {"Arrow", DrawnKind::Line},               // 10
-    {"Candle", DrawnKind::Line},              // 11
-    {"Polar", DrawnKind::Line},               // 12
-    {"Surface", DrawnKind::Point},            // 13
-    {"Volume", DrawnKind::Bar},               // 14
-    {"Error bar", DrawnKind::Bar},            // 15
-    {"Bezier", DrawnKind::Line},              // 16
-    {"Contour", DrawnKind::Point},            // 17
-    {"Error", DrawnKind::Point},              // 18
-    {"3-D point", DrawnKind::Point},          // 19
-    {"Radar", DrawnKind::Line},               // 20
-    {"Clock", DrawnKind::Line},               // 21
-    {"Wind rose", DrawnKind::Line},           // 22
-    {"3-D bar", DrawnKind::Bar},              // 23
-    {"Image bar", DrawnKind::Bar},            // 24
+    {"Line", DrawnKind::Line, true},                // 0
+    {"Bar", DrawnKind::Bar, true},                  // 1
+    {"Horizontal bar", DrawnKind::HorizBar, true},  // 2
+    {"Area", DrawnKind::Area, true},                // 3
+    {"Point", DrawnKind::Point, true},              // 4
+    {"Pie", DrawnKind::Pie, true},                  // 5
+    {"Fast line", DrawnKind::FastLine, true},       // 6
+    {"Shape", DrawnKind::Shape, true},              // 7
+    {"Gantt", DrawnKind::HorizBar, true},           // 8
+    {"Bubble", DrawnKind::Bubble, true},            // 9
+    {"Arrow", DrawnKind::Arrow, true},              // 10
+    {"Candle", DrawnKind::Candle, true},            // 11
+    {"Polar", DrawnKind::Polar, true},              // 12
+    {"Surface", DrawnKind::Surface, true},          // 13
+    {"Volume", DrawnKind::Volume, true},            // 14
+    {"Error bar", DrawnKind::ErrorBar, true},       // 15
+    {"Bezier", DrawnKind::Bezier, true},            // 16
+    {"Contour", DrawnKind::Contour, true},          // 17
+    {"Error", DrawnKind::Error, true},              // 18
+    {"3-D point", DrawnKind::Point, false},         // 19
+    {"Radar", DrawnKind::Radar, true},              // 20
+    {"Clock", DrawnKind::Clock, true},              // 21
+    {"Wind rose", DrawnKind::WindRose, true},       // 22
+    {"3-D bar", DrawnKind::Bar, false},             // 23
+    {"Image bar", DrawnKind::Bar, false},           // 24
 }};
 
 int kindIndex(SeriesType type) {
@@ -64,19 +63,7 @@ constexpr double kMsPerDay = 86400000.0;
 
 DrawnKind drawnKind(SeriesType type) { return kKinds[kindIndex(type)].drawn; }
 
-bool isDrawnAsItself(SeriesType type) {
-    switch (type) {
-        case SeriesType::Line:
-        case SeriesType::Bar:
-        case SeriesType::HorizBar:
-        case SeriesType::Area:
-        case SeriesType::Point:
-        case SeriesType::FastLine:
-            return true;
-        default:
-            return false;
-    }
-}
+bool isDrawnAsItself(SeriesType type) { return kKinds[kindIndex(type)].itself; }
 
 SeriesType seriesTypeFromInt(int value) {
     return (value >= 0 && value < kSeriesTypeCount) ? static_cast<SeriesType>(value)
@@ -101,6 +88,36 @@ QString drawnKindName(DrawnKind kind) {
             return QStringLiteral("Horizontal bar");
         case DrawnKind::Area:
             return QStringLiteral("Area");
+        case DrawnKind::Pie:
+            return QStringLiteral("Pie");
+        case DrawnKind::Shape:
+            return QStringLiteral("Shape");
+        case DrawnKind::Bubble:
+            return QStringLiteral("Bubble");
+        case DrawnKind::Arrow:
+            return QStringLiteral("Arrow");
+        case DrawnKind::Candle:
+            return QStringLiteral("Candle");
+        case DrawnKind::Polar:
+            return QStringLiteral("Polar");
+        case DrawnKind::Surface:
+            return QStringLiteral("Surface");
+        case DrawnKind::Volume:
+            return QStringLiteral("Volume");
+        case DrawnKind::ErrorBar:
+            return QStringLiteral("Error bar");
+        case DrawnKind::Bezier:
+            return QStringLiteral("Bezier");
+        case DrawnKind::Contour:
+            return QStringLiteral("Contour");
+        case DrawnKind::Error:
+            return QStringLiteral("Error");
+        case DrawnKind::Radar:
+            return QStringLiteral("Radar");
+        case DrawnKind::Clock:
+            return QStringLiteral("Clock");
+        case DrawnKind::WindRose:
+            return QStringLiteral("Wind rose");
     }
     return QStringLiteral("Line");
 }

@@ -1,7 +1,7 @@
 // Chart control: the kinds, styles, positions and small conversions its interface
 // speaks in. Series kinds keep the numbers the chart server stores in templates and
-// settings; kinds without a drawing of their own are drawn as the nearest drawn kind
-// (drawnKind below says which).
+// settings; the few kinds without a drawing of their own (the 3-D ones and the image
+// bar) are drawn as the nearest drawn kind (drawnKind below says which).
 #pragma once
 
 #include <QColor>
@@ -41,8 +41,31 @@ enum class SeriesType : int {
 };
 inline constexpr int kSeriesTypeCount = 25;
 
-// The kinds the control actually draws.
-enum class DrawnKind { Line, FastLine, Point, Bar, HorizBar, Area };
+// The kinds the control actually draws. Every stored kind drawn as itself has its own
+// drawn kind (Gantt shares the horizontal bar's); the rest have a stand-in.
+enum class DrawnKind {
+    Line,
+    FastLine,
+    Point,
+    Bar,
+    HorizBar,
+    Area,
+    Pie,
+    Shape,
+    Bubble,
+    Arrow,
+    Candle,
+    Polar,
+    Surface,
+    Volume,
+    ErrorBar,
+    Bezier,
+    Contour,
+    Error,
+    Radar,
+    Clock,
+    WindRose,
+};
 
 // The drawn kind that stands in for `type` (the mapping table is in ChartTypes.cpp).
 DrawnKind drawnKind(SeriesType type);

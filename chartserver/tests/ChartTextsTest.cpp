@@ -189,7 +189,7 @@ TEST_F(ChartTextsTest, WindowsSpeakTheInstalledLanguageAndSwitchBack) {
                 editor.grab().save(QString(dir) + "/editor-nl.png");
             EXPECT_EQ(editor.windowTitle(), "Grafiekeigenschappen");
             EXPECT_TRUE(labels(editor).contains("Koptekst"));
-            EXPECT_TRUE(labels(editor).contains("Grenzen linker as"));
+            EXPECT_TRUE(labels(editor).contains("Lettertype koptekst"));
             EXPECT_EQ(editor.findChild<QComboBox*>("seriesKind")->itemText(0), "Lijn");
             EXPECT_EQ(editor.findChild<QComboBox*>("pointStyle")->itemText(1), "Cirkel");
             QCoreApplication::removeTranslator(&dutch);
@@ -254,7 +254,7 @@ TEST_F(ChartTextsTest, EveryTextOfTheChartWindowsHasADutchEntry) {
     for (const char* known : {"&Load/Activate", "Rectangle", "Zoom in", "(Active)",
                               "The help file %1 is missing.", "no template document"})
         EXPECT_TRUE(keys.count(known)) << "not found in the source text: " << known;
-    EXPECT_TRUE(asked.asked.count("Left axis limits"));  // the editor's labels were asked for
+    EXPECT_TRUE(asked.asked.count("Header font"));  // the editor's labels were asked for
     keys.insert(asked.asked.begin(), asked.asked.end());
 
     const auto dutch = dutchEntries();

@@ -925,20 +925,22 @@ TEST_F(Chart, PointsWithoutNeighboursGetAMarker) {
 TEST_F(Chart, KindsWithoutDrawingAreMappedAndSaySo) {
     QStringList lines;
     chart->setDebugSink([&](const QString& l) { lines << l; });
-    ChartSeries pie = chart->addSeries(SeriesType::Pie);
-    EXPECT_EQ(pie.type(), SeriesType::Pie);
-    EXPECT_EQ(pie.drawnKind(), DrawnKind::Bar);
+    ChartSeries bar3d = chart->addSeries(SeriesType::Bar3D);
+    EXPECT_EQ(bar3d.type(), SeriesType::Bar3D);
+    EXPECT_EQ(bar3d.drawnKind(), DrawnKind::Bar);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains("drawn as Bar")) << lines[0].toStdString();
-    pie.addPoint(1, 2);
-    pie.setType(SeriesType::Gantt);
-    EXPECT_EQ(pie.drawnKind(), DrawnKind::HorizBar);
+    bar3d.addPoint(1, 2);
+    bar3d.setType(SeriesType::Point3D);
+    EXPECT_EQ(bar3d.drawnKind(), DrawnKind::Point);
     EXPECT_EQ(lines.size(), 2);
-    pie.setType(SeriesType::Line);
+    bar3d.setType(SeriesType::Pie);  // drawn as itself: nothing to say
+    EXPECT_EQ(bar3d.drawnKind(), DrawnKind::Pie);
+    bar3d.setType(SeriesType::Line);
     EXPECT_EQ(lines.size(), 2);
-    EXPECT_EQ(pie.count(), 1);  // points survive a change of kind
-    chart->changeAllSeriesTypes(SeriesType::Surface);
-    EXPECT_EQ(pie.drawnKind(), DrawnKind::Point);
+    EXPECT_EQ(bar3d.count(), 1);  // points survive a change of kind
+    chart->changeAllSeriesTypes(SeriesType::ImageBar);
+    EXPECT_EQ(bar3d.drawnKind(), DrawnKind::Bar);
     draw();
 }
 
