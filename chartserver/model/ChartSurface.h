@@ -63,6 +63,10 @@ class ChartSurface {
     virtual void setSeriesActive(int i, bool active) = 0;
     // Kinds numbered as the chart server's series types (0 line, 1 bar ...).
     virtual int seriesKind(int i) const = 0;
+    // True when the chart draws series of `kind` from their points (x and one
+    // value); a chart that does not say so is taken to need more values for
+    // candles, Bezier curves, contours and 3-D bars.
+    virtual bool drawsKindFromPoints(int /*kind*/) const { return false; }
     virtual void setSeriesKind(int i, int kind) = 0;
     virtual std::uint32_t seriesColor(int i) const = 0;
     virtual void setSeriesColor(int i, std::uint32_t color) = 0;

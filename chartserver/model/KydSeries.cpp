@@ -135,7 +135,10 @@ void KydSeries::Update() {
     surface->setSeriesName(t, tname_);
     surface->clearPoints(t);
     const int kind = surface->seriesKind(t);
-    if (kind == scCandle || kind == scBezier || kind == scContour || kind == scBar3D)
+    // Kinds that need more than one value per point become lines, unless the
+    // chart draws them from the points themselves.
+    if ((kind == scCandle || kind == scBezier || kind == scContour || kind == scBar3D) &&
+        !surface->drawsKindFromPoints(kind))
         surface->setSeriesKind(t, scLine);
 
     SeriesPoints points;

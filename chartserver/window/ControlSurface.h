@@ -27,6 +27,9 @@ class ControlSurface : public ChartSurface {
     bool seriesActive(int i) const override;
     void setSeriesActive(int i, bool active) override;
     int seriesKind(int i) const override;
+    // The chart control draws every kind from the points (the 3-D and image
+    // kinds by a stand-in).
+    bool drawsKindFromPoints(int) const override { return true; }
     void setSeriesKind(int i, int kind) override;
     std::uint32_t seriesColor(int i) const override;
     void setSeriesColor(int i, std::uint32_t color) override;
