@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 #include <fstream>
 #include <functional>
@@ -108,6 +109,13 @@ TEST_F(ChartEditorTest, EverythingItSetsIsKeptByATemplateByteForByte) {
         on<QLineEdit>(e, "series", "seriesTitle").setText("First");
         on<QComboBox>(e, "series", "editedSeries").setCurrentIndex(1);
         EXPECT_EQ(on<QLineEdit>(e, "series", "seriesTitle").text(), "Second");
+        if (const char* dir = std::getenv("KYD_CHART_SHOTS")) {
+            auto& pages = *e.findChild<QTabWidget*>("pages");
+            for (int i = 0; i < pages.count(); ++i) {
+                pages.setCurrentIndex(i);
+                e.grab().save(QString("%1/editor-%2.png").arg(dir).arg(i));
+            }
+        }
     }));
 
     auto checkLook = [&](const char* when) {

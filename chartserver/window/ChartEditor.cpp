@@ -203,6 +203,7 @@ QWidget* limitRow(QWidget* parent, QLineEdit*& edit, QCheckBox*& automatic, cons
                         name == std::string("minimum") ? "automaticMinimum" : "automaticMaximum",
                         isAutomatic);
     edit->setEnabled(!isAutomatic);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance("2026 Jun 04 00:00:00") + 16);
     QLineEdit* box = edit;
     QObject::connect(automatic, &QCheckBox::toggled, box, [box](bool on) { box->setEnabled(!on); });
     return row(parent, {edit, automatic});
@@ -222,6 +223,12 @@ QWidget* axisPage(QWidget* parent, ChartAxis axis, AxisPage& page) {
     page.decimals->setValue(axis.decimals());
     page.dateFormat = named(new QLineEdit(axis.dateTimeFormat(), widget), "dateFormat");
     page.dateFormat->setPlaceholderText(trText("Automatic") + " (yyyy mmm dd hh:mm)");
+    // The right and top axes appear with the series drawn against them.
+    if (axis.side() == AxisSide::Right || axis.side() == AxisSide::Top)
+        setTrToolTip(page.visible, "Shown while a series is drawn against this axis");
+    // Numbers take decimals, dates a date format.
+    page.decimals->setEnabled(!axis.isDateTime());
+    page.dateFormat->setEnabled(axis.isDateTime());
     page.titleFont = fontButton(widget, "titleFont", axis.titleFont());
     page.labelFont = fontButton(widget, "labelFont", axis.labelFont());
     form->addRow(trLabel(widget, "Title"), page.title);
@@ -476,6 +483,7 @@ void showChartEditor(KydChart& chart, QWidget* parent, int series) {
     setTrText(&dialog, "Chart properties");
     auto* layout = new QVBoxLayout(&dialog);
     auto* tabs = named(new QTabWidget(&dialog), "pages");
+    tabs->setUsesScrollButtons(false);  // every page's tab in sight
     layout->addWidget(tabs);
 
     tabs->addTab(chartPage(tabs, *control, chartTab), trText("Chart"));
