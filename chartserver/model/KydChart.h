@@ -169,6 +169,11 @@ class KydChart : public _KydChart, public SurfaceListener {
     // titled so go back to the default title when all series are removed.
     void titleSharedValueAxes();
     void resetSharedValueAxisTitles();
+    // While a template is stored: titles made from the series' quantities are
+    // the automatic ones, so they are stored as the default title and the next
+    // chart names its own quantities. Returns the titles to put back.
+    std::map<int, std::string> sharedTitlesAsDefault();
+    void putBackAxisTitles(const std::map<int, std::string>& titles);
     // Fixed limits of the bottom and left axes that leave all of the data outside
     // (a template saved while zoomed on another period, another x-axis cut) become
     // automatic again.

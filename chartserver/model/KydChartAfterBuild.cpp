@@ -84,6 +84,30 @@ void KydChart::keepDataInView() {
     }
 }
 
+std::map<int, std::string> KydChart::sharedTitlesAsDefault() {
+    std::map<int, std::string> shared;
+    auto s = surfaceIfAny();
+    if (!s) return shared;
+    try {
+        for (const auto& [axis, title] : sharedAxisTitles_)
+            if (!title.empty() && s->axisTitle(axis) == title) {
+                shared[axis] = title;
+                s->setAxisTitle(axis, DefaultAxisTitle);
+            }
+    } catch (...) {
+    }
+    return shared;
+}
+
+void KydChart::putBackAxisTitles(const std::map<int, std::string>& titles) {
+    auto s = surfaceIfAny();
+    if (!s) return;
+    try {
+        for (const auto& [axis, title] : titles) s->setAxisTitle(axis, title);
+    } catch (...) {
+    }
+}
+
 void KydChart::resetSharedValueAxisTitles() {
     auto s = surfaceIfAny();
     if (s)

@@ -179,11 +179,13 @@ void KydTemplateObject::Save(bool RelativeCaptions, bool SaveSerieNames) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
     // Captions are stored with their placeholders.
+    const auto sharedTitles = chart->sharedTitlesAsDefault();
     const bool relative = chart->ShowRelativeCaptions();
     chart->setShowRelativeCaptions(false);
     std::string error;
     const bool stored = surface->exportLayout(file, SaveSerieNames, error);
     chart->setShowRelativeCaptions(relative);
+    chart->putBackAxisTitles(sharedTitles);
     if (!stored) {
         notice(error);
         return;

@@ -88,5 +88,26 @@ TEST_F(TemplateRoundTripTest, EverySeriesKindRoundTripsInBothKindsOfTemplate) {
     }
 }
 
+// A value-axis title made from the quantities of the series is the automatic
+// one: a later chart with the template names its own quantities.
+TEST_F(TemplateRoundTripTest, AnAxisTitleOfSeveralQuantitiesIsNotCarriedToTheNextChart) {
+    auto quantities = [&](std::vector<std::string> names) {
+        chart_->RemoveAllSeries();
+        auto s = makeSelection({"A"}, names, hourly(4), [](int, int p, int t) { return float(p + t); });
+        add(s);
+    };
+    quantities({"Oxygen (mg/l)", "BOD5 (mg/l)"});
+    ASSERT_EQ(chart_->TChart()->axisTitle(AxisLeft), "Oxygen, BOD5 (mg/l)");
+    auto tim = chart_->Template("Tim", -1);
+    tim->Save(true, true);
+    EXPECT_EQ(chart_->TChart()->axisTitle(AxisLeft), "Oxygen, BOD5 (mg/l)");  // the chart keeps it
+    EXPECT_EQ(contents(tim->File()).find("Oxygen, BOD5"), std::string::npos);
+
+    chart_->RemoveAllSeries();
+    tim->Load(true);
+    quantities({"Temperature (oC)", "Oxygen (mg/l)"});
+    EXPECT_EQ(chart_->TChart()->axisTitle(AxisLeft), "Temperature (oC), Oxygen (mg/l)");
+}
+
 }  // namespace
 }  // namespace kyd::chart::test
