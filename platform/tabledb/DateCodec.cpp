@@ -20,6 +20,9 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return q;
 }
 
+// The first millisecond after 9999-12-31 23:59:59.999 (10000-01-01 00:00 on the time line).
+constexpr std::int64_t endOfYear9999 = 2'958'466 * msPerDay;
+
 bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int daysInMonth(int y, int m) {
@@ -94,8 +97,10 @@ std::optional<double> storageFromCivil(const CivilTime& t) {
 }
 
 std::string formatDateValue(double dateValue) {
-    std::int64_t ms = linearToMilliseconds(runtime::toLinearDays(dateValue));
-    ms = floorDiv(ms + 500, 1000) * 1000;  // to the nearest second
+    const std::int64_t exact = linearToMilliseconds(runtime::toLinearDays(dateValue));
+    std::int64_t ms = floorDiv(exact + 500, 1000) * 1000;  // to the nearest second
+    // ... but not from the last second of 9999 into a year 10000 that no date text can name.
+    if (exact < endOfYear9999 && ms >= endOfYear9999) ms -= 1000;
     const CivilTime t = civilFromMilliseconds(ms);
     char buffer[64];
     if (t.hour == 0 && t.minute == 0 && t.second == 0)
@@ -261,6 +266,9 @@ std::optional<double> storageFromIsoText(std::string_view text) {
     if (!storageFromCivil(t)) return std::nullopt;  // checks every part
     const std::int64_t ms = daysFromCivil(t.year, t.month, t.day) * msPerDay +
                             ((t.hour * 60 + t.minute) * 60 + t.second) * 1000 + fraction;
+    // The rounding only moves forward, so only the upper end can be crossed: 9999-12-31
+    // 23:59:59.9995 is no date here, like any other text outside the years 1 to 9999.
+    if (ms >= endOfYear9999) return std::nullopt;
     return millisecondsToLinear(ms);
 }
 

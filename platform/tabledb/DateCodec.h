@@ -48,7 +48,7 @@ CivilTime civilFromMilliseconds(std::int64_t ms);
 std::optional<double> storageFromCivil(const CivilTime& t);
 
 // The text of a date value: "yyyy/mm/dd", followed by " hh:mm:ss" when the time of day, rounded
-// to the second, is not midnight.
+// to the second, is not midnight. The last second of 9999 does not round into the year 10000.
 std::string formatDateValue(double dateValue);
 
 // Parses the inside of a date literal or a date text: "yyyy/mm/dd", "yyyy-mm-dd", "mm/dd/yyyy"
@@ -63,7 +63,8 @@ std::optional<std::string> isoTextFromStorage(double storage);
 
 // The storage number of an ISO date text: "yyyy-mm-dd", optionally followed by a blank or "T" and
 // "hh:mm", "hh:mm:ss" or "hh:mm:ss.f..." (any number of fraction digits, rounded to the
-// millisecond). Nothing else may follow; nullopt for any other text or an invalid date.
+// millisecond). Nothing else may follow; nullopt for any other text or an invalid date, also
+// when the rounding carries the date past 9999-12-31 23:59:59.999.
 std::optional<double> storageFromIsoText(std::string_view text);
 
 }  // namespace kyd::platform::tabledb::dates

@@ -36,6 +36,14 @@ bool readQuoted(std::string_view s, std::size_t& i, char close, std::string& out
     return false;
 }
 
+// Appends the mark of a bound value. SQLite reads "?" followed by digits as a numbered
+// parameter ("?2"): the values, bound in order, would miss it and it would stay NULL. A blank
+// keeps the mark apart from a number that directly follows the literal.
+void appendPlaceholder(std::string& sql, std::string_view s, std::size_t next) {
+    sql += '?';
+    if (next < s.size() && std::isdigit(static_cast<unsigned char>(s[next]))) sql += ' ';
+}
+
 }  // namespace
 
 std::string quoteName(std::string_view name) {
@@ -64,7 +72,7 @@ TranslatedStatement translateStatement(std::string_view s) {
             ++i;
             std::string text;
             if (!readQuoted(s, i, c, text)) syntax(s, "missing closing quote");
-            out.sql += '?';
+            appendPlaceholder(out.sql, s, i);
             out.values.emplace_back(std::move(text));
         } else if (c == '#') {
             const std::size_t end = s.find('#', i + 1);
@@ -72,9 +80,9 @@ TranslatedStatement translateStatement(std::string_view s) {
             const std::string_view literal = s.substr(i + 1, end - i - 1);
             const auto date = dates::parseDateText(literal);
             if (!date) syntax(s, "invalid date #" + std::string(literal) + "#");
-            out.sql += '?';
-            out.values.emplace_back(*date);
             i = end + 1;
+            appendPlaceholder(out.sql, s, i);
+            out.values.emplace_back(*date);
         } else if (c == ';') {
             for (std::size_t j = i + 1; j < s.size(); ++j)
                 if (!std::isspace(static_cast<unsigned char>(s[j])))

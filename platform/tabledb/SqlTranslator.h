@@ -21,7 +21,8 @@ namespace kyd::platform::tabledb {
 using BoundValue = std::variant<std::string, double>;
 
 struct TranslatedStatement {
-    std::string sql;                  // the SQLite statement, with "?" for each bound value
+    std::string sql;                  // the SQLite statement, with "?" for each bound value (and a
+                                      // blank after it where digits follow)
     std::vector<BoundValue> values;   // in the order of the "?" marks
     std::vector<std::string> names;   // the bracketed names and bare words, for finding tables
 };
