@@ -10,7 +10,7 @@ $SUDO apt-get install -y --no-install-recommends \
     qt6-base-dev libqt6svg6-dev qt6-qpa-plugins fonts-dejavu-core \
     libqcustomplot-dev locales qt6-translations-l10n \
     libsqlite3-dev libshp-dev mdbtools-dev libnetcdf-dev libxlsxwriter-dev netcdf-bin python3-openpyxl \
-    libgtest-dev libgmock-dev libbenchmark-dev \
+    libgtest-dev libgmock-dev libbenchmark-dev python3-aiosmtpd \
     xvfb xauth imagemagick
 
 # Locales the tests run exports under (decimal comma, month-first dates).

@@ -2,6 +2,9 @@
 #include "smtp/SmtpMessage.h"
 
 #include <cstdio>
+#include <cstdlib>
+
+#include "smtp/MimeText.h"
 
 namespace kyd::smtp {
 
@@ -34,6 +37,14 @@ std::string normaliseText(std::string_view text) {
     return out;
 }
 
+std::string formatZoneOffset(int secondsEastOfUtc) {
+    const int minutes = std::abs(secondsEastOfUtc) / 60;
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%c%02d%02d", secondsEastOfUtc < 0 ? '-' : '+',
+                  minutes / 60 % 100, minutes % 60);
+    return buffer;
+}
+
 bool hasLineBreak(std::string_view value) {
     return value.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -45,11 +56,24 @@ std::string buildMessage(const MessageFields& fields, std::string_view date) {
     out += "\r\nFROM: " + fields.mailFrom;
     out += "\r\nTO: " + fields.sendTo;
     if (!fields.sendCC.empty()) out += "\r\nCC: " + fields.sendCC;
-    out += "\r\nSUBJECT: " + fields.subject;
+    constexpr std::string_view subjectField = "SUBJECT: ";
+    const bool encodeSubject =
+        !isPlainSevenBit(fields.subject, MaxMailLine - subjectField.size());
+    out += "\r\n";
+    out += subjectField;
+    out += encodeSubject ? encodedWords(fields.subject) : fields.subject;
+    // Plain ASCII text goes without MIME header lines: mail readers take such
+    // a message as US-ASCII plain text anyway.
+    const bool encodeText = !isPlainSevenBit(fields.text);
+    if (encodeSubject || encodeText) {
+        out += "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8";
+        out += encodeText ? "\r\nContent-Transfer-Encoding: quoted-printable"
+                          : "\r\nContent-Transfer-Encoding: 7bit";
+    }
     // The blank line ends the header, so that a first text line holding a
     // colon is not read as one more header field.
     out += "\r\n\r\n";
-    out += normaliseText(fields.text);
+    out += normaliseText(encodeText ? quotedPrintable(fields.text) : fields.text);
     out += "\r\n.\r\n";
     return out;
 }

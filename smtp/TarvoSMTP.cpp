@@ -30,9 +30,15 @@ constexpr const char* kStatusControlError = "SMTP control error";
 
 constexpr std::int16_t kInternalError = 51;
 
+constexpr const char* kClosedEarly =
+    "The SMTP server closed the connection before it accepted the message";
+
 }  // namespace
 
-TarvoSMTP::TarvoSMTP(QObject* parent) : QObject(parent) {}
+TarvoSMTP::TarvoSMTP(QObject* parent) : QObject(parent) {
+    replyClock_.setSingleShot(true);
+    connect(&replyClock_, &QTimer::timeout, this, &TarvoSMTP::onReplyTimeout);
+}
 
 TarvoSMTP::~TarvoSMTP() {
     if (socket_) {
@@ -149,6 +155,7 @@ void TarvoSMTP::Connect() {
         status_ = kStatusConnecting;
         state_ = stConnecting;
         socket_->connectToHost(QString::fromStdString(server_), port_);
+        updateReplyClock();
     } catch (const com::ComError& e) {
         raiseError(static_cast<std::int16_t>(e.number()), e.description());
     } catch (const std::exception& e) {
@@ -172,6 +179,8 @@ void TarvoSMTP::onReadyRead() {
             if (!reply) break;
             handleReply(*reply, generation);
         }
+        // the server is alive: the wait for its next reply starts now
+        if (generation == generation_) updateReplyClock();
     });
 }
 
@@ -229,7 +238,19 @@ void TarvoSMTP::handleReply(const Reply& reply, std::uint64_t generation) {
 
 void TarvoSMTP::onDisconnected() {
     guarded("Close", [this] {
+        replyClock_.stop();
+        // Before the session reached QUIT the message was not accepted (or
+        // its acceptance never arrived): the host must learn that it is not
+        // sent, not only that the session ended.
+        const bool closedEarly = state_ != stIdle;
         releaseSocket();
+        if (closedEarly) {
+            const auto generation = generation_;
+            state_ = stIdle;
+            status_ = kStatusConnectionError;
+            raiseError(socketErrorNumber(QAbstractSocket::RemoteHostClosedError), kClosedEarly);
+            if (generation != generation_) return;  // the host started over meanwhile
+        }
         state_ = stIdle;
         status_ = kStatusClosed;
         raiseClose();
@@ -237,16 +258,38 @@ void TarvoSMTP::onDisconnected() {
 }
 
 void TarvoSMTP::onErrorOccurred(QAbstractSocket::SocketError error) {
-    // The server closing the connection is not an error: the close handler
-    // ends the session.
+    // The server closing the connection is handled by the close handler,
+    // which ends the session and tells whether it ended too early.
     if (error == QAbstractSocket::RemoteHostClosedError) return;
     guarded("Error", [this, error] {
         const std::string description = socket_ ? socket_->errorString().toStdString() : std::string();
         state_ = stIdle;
         status_ = kStatusConnectionError;
+        replyClock_.stop();
         closeSocket();
         raiseError(socketErrorNumber(error), description);
     });
+}
+
+void TarvoSMTP::onReplyTimeout() {
+    guarded("Timeout", [this] {
+        if (state_ == stIdle) return;
+        state_ = stIdle;
+        status_ = kStatusConnectionError;
+        closeSocket();
+        const auto ms = replyTimeout_.count();
+        const std::string wait =
+            ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+        raiseError(socketErrorNumber(QAbstractSocket::SocketTimeoutError),
+                   "The SMTP server did not answer within " + wait);
+    });
+}
+
+void TarvoSMTP::updateReplyClock() {
+    if (state_ != stIdle && socket_ && replyTimeout_.count() > 0)
+        replyClock_.start(replyTimeout_);
+    else
+        replyClock_.stop();
 }
 
 void TarvoSMTP::send(const std::string& bytes) {
@@ -278,7 +321,10 @@ std::string TarvoSMTP::currentDate() const {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
-    return formatMailDate(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+    // Without the zone a reader takes the local time for an unknown zone
+    // (shown as UTC), so the report would seem sent hours off.
+    return formatMailDate(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()) + " " +
+           formatZoneOffset(now.offsetFromUtc());
 }
 
 std::int16_t TarvoSMTP::socketErrorNumber(QAbstractSocket::SocketError error) {

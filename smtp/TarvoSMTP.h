@@ -2,8 +2,12 @@
 // server; the dialogue runs from the socket's events on the thread that calls
 // Connect (the user-interface thread) and is driven by the server's replies.
 // The events are raised both as Qt signals and through the host's event sink.
+// A session that ends without the message accepted always raises ErrorSMTP:
+// an error reply, a socket error, the server closing the connection early, or
+// no reply within the reply time-out.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +16,7 @@
 #include <QAbstractSocket>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include "smtp/ReplyReader.h"
 #include "smtp/TarvoSMTPInterface.h"
@@ -71,6 +76,11 @@ public:
     // The clock the Date header is taken from; the local time by default.
     // Returns the formatted date text.
     void setDateSource(std::function<std::string()> source) { dateSource_ = std::move(source); }
+    // How long the control waits for the connection and for each reply before
+    // it gives the session up as a connection error (number 10060). Five
+    // minutes by default, the client time-out RFC 5321 recommends. Not persisted.
+    std::chrono::milliseconds replyTimeout() const { return replyTimeout_; }
+    void setReplyTimeout(std::chrono::milliseconds timeout) { replyTimeout_ = timeout; }
 
     // The number a socket error is reported with (the classic socket error
     // numbers where there is one).
@@ -89,6 +99,10 @@ private:
     void onReadyRead();
     void onDisconnected();
     void onErrorOccurred(QAbstractSocket::SocketError error);
+    void onReplyTimeout();
+    // Runs the reply clock while the control waits for the server, stops it
+    // once the session is over.
+    void updateReplyClock();
 
     void handleReply(const Reply& reply, std::uint64_t generation);
     void send(const std::string& bytes);
@@ -113,6 +127,8 @@ private:
     std::uint64_t generation_ = 0;  // bumped by every Connect
     std::weak_ptr<__TarvoSMTP> sink_;
     std::function<std::string()> dateSource_;
+    std::chrono::milliseconds replyTimeout_ = std::chrono::minutes(5);
+    QTimer replyClock_;
 };
 
 }  // namespace kyd::smtp

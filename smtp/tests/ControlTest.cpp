@@ -3,11 +3,11 @@
 // connections.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "FakeSmtpServer.h"
+#include "TestApplication.h"
 #include "platform/com/ComError.h"
 #include "platform/messages/MessageService.h"
 #include "smtp/TarvoSMTP.h"
@@ -16,22 +16,9 @@ using namespace kyd::smtp;
 
 namespace {
 
-QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "smtp_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* instance = new QCoreApplication(argc, argv);
-    return *instance;
-}
-
 constexpr int kTimeoutMs = 3000;
 
-// The application exists before the server and the control are made.
-struct WithApp {
-    WithApp() { app(); }
-};
-
-class ControlTest : public ::testing::Test, private WithApp {
+class ControlTest : public ::testing::Test, private WithTestApplication {
 protected:
     void SetUp() override {
         control.setServer("127.0.0.1");
@@ -128,25 +115,50 @@ TEST_F(ControlTest, RefusedConnectionIsAConnectionError) {
     EXPECT_EQ(closed.count(), 0);
 }
 
-TEST_F(ControlTest, ServerClosingEarlyEndsTheSession) {
-    // closing at once, and closing in the middle of the dialogue
+TEST_F(ControlTest, ServerClosingEarlyIsAnErrorAndEndsTheSession) {
+    // closing at once, and closing in the middle of the dialogue: the message
+    // is not sent, which the host must hear
     for (bool greet : {false, true}) {
         SCOPED_TRACE(greet);
         closed.clear();
         errors.clear();
+        statusAtError.clear();
         if (!greet) server.greeting.reset();
         else server.greeting = "220 ready\r\n";
         server.responder = [](const std::string& command) -> std::optional<std::string> {
             if (command.rfind("MAIL", 0) == 0) return std::nullopt;
             return "";
         };
-        runSession();
+        control.Connect();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closed.count() > 0; }, kTimeoutMs));
         EXPECT_EQ(closed.count(), 1);
-        EXPECT_EQ(errors.count(), 0);
+        ASSERT_EQ(errors.count(), 1);
+        EXPECT_EQ(errors[0][0].value<qint16>(), 10053);
+        EXPECT_EQ(statusAtError, (std::vector<std::string>{"SMTP connection error"}));
         EXPECT_EQ(control.Status(), "SMTP session closed");
         EXPECT_EQ(control.sessionState(), stIdle);
         EXPECT_TRUE(server.messages.empty());
     }
+}
+
+TEST_F(ControlTest, SilentServerTimesOutButAFinishedSessionDoesNot) {
+    control.setReplyTimeout(std::chrono::milliseconds(300));
+    server.greeting = "";  // accepts the connection and says nothing
+    runSession();
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors[0][0].value<qint16>(), 10060);
+    EXPECT_EQ(errors[0][1].toString(), "The SMTP server did not answer within 300 ms");
+    EXPECT_EQ(control.Status(), "SMTP connection error");
+    EXPECT_EQ(control.sessionState(), stIdle);
+    EXPECT_EQ(closed.count(), 0);
+
+    errors.clear();
+    server.greeting = "220 ready\r\n";
+    runSession();
+    ASSERT_EQ(closed.count(), 1);
+    QTest::qWait(500);
+    EXPECT_EQ(errors.count(), 0);
+    EXPECT_EQ(server.messages.size(), 1u);
 }
 
 TEST_F(ControlTest, RepliesOf400And221ChangeNothing) {
