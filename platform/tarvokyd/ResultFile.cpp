@@ -7,6 +7,7 @@
 #include <list>
 #include <mutex>
 
+#include "platform/tarvokyd/OpenFiles.h"
 #include "platform/zevozuv/NameBlock.h"
 #include "platform/zevozuv/PltFile.h"
 #include "platform/zevozuv/PltLayout.h"
@@ -80,7 +81,7 @@ std::optional<TimesKey> timesKeyOf(const std::string& path) {
 
 }  // namespace
 
-ResultFile::ResultFile(const std::string& path) : file_(zevozuv::PltFile::open(path)) {}
+ResultFile::ResultFile(const std::string& path) : file_(openFile(path)) {}
 
 ResultFile::~ResultFile() = default;
 
@@ -97,12 +98,16 @@ std::vector<std::string> ResultFile::parameterNames() const {
     return splitBlock(block, n, zevozuv::kParNameLength);
 }
 
+std::string segmentName(int32_t number) { return "segment " + std::to_string(number); }
+
+bool ResultFile::isMap() const { return file_->layout().kind() == zevozuv::FileKind::Map; }
+
 std::vector<std::string> ResultFile::locationNames() const {
     const int32_t n = locationCount();
-    if (file_->layout().kind() == zevozuv::FileKind::Map) {
+    if (isMap()) {
         std::vector<std::string> names;
         names.reserve(static_cast<size_t>(n));
-        for (int32_t i = 1; i <= n; ++i) names.push_back("segment " + std::to_string(i));
+        for (int32_t i = 1; i <= n; ++i) names.push_back(segmentName(i));
         return names;
     }
     std::vector<char> block(static_cast<size_t>(n) * zevozuv::kLocNameLength);

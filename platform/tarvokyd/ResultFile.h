@@ -19,7 +19,8 @@ namespace tarvokyd {
 
 class ResultFile {
   public:
-    // Opens an existing file; throws zevozuv::PltError (3, 10, 14, ...) when it cannot.
+    // Opens an existing file (or takes the one kept open while it is unchanged, see
+    // OpenFiles.h); throws zevozuv::PltError (3, 10, 14, ...) when it cannot.
     explicit ResultFile(const std::string& path);
     ~ResultFile();
 
@@ -30,6 +31,7 @@ class ResultFile {
     // Names without trailing blanks, in file order. Map segments are "segment 1" ...
     std::vector<std::string> parameterNames() const;
     std::vector<std::string> locationNames() const;
+    bool isMap() const;
     // History files: the stored identifiers; map files: 1..n.
     std::vector<int32_t> locationIds() const;
     // Julian days, in file order (kept for the few files read last, while they do not change).
@@ -41,8 +43,11 @@ class ResultFile {
                     std::span<const int32_t> times, float* values) const;
 
   private:
-    std::unique_ptr<zevozuv::PltFile> file_;
+    std::shared_ptr<const zevozuv::PltFile> file_;
 };
+
+// The name of map segment `number` (from 1): "segment 1", ...
+std::string segmentName(int32_t number);
 
 // The unit in a parameter name: the text after its last opening bracket, "(" or "[", up to
 // the matching closing one (or the end of a name cut short), without surrounding blanks;

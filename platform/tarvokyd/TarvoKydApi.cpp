@@ -159,6 +159,21 @@ void GETLOC(const char* file, int32_t*, const char* pattern, int32_t*, int32_t*,
         const std::string like = textOf(pattern, "pattern");
         const int32_t room = countArgument(capacity, "capacity");
         const tarvokyd::ResultFile result(fileNameOf(file));
+        if (result.isMap()) {
+            // Segments are named by their number: made one at a time, only until the
+            // room is full, whatever count the file claims.
+            int32_t k = 0;
+            for (int32_t i = 1; i <= result.locationCount() && k < room; ++i) {
+                const std::string name = tarvokyd::segmentName(i);
+                if (!tarvokyd::matchesPattern(name, like)) continue;
+                putField(names, static_cast<size_t>(k), name);
+                if (types != nullptr) types[k] = 0;
+                if (ids != nullptr) ids[k] = i;
+                ++k;
+            }
+            if (count != nullptr) *count = k;
+            return;
+        }
         const std::vector<std::string> all = result.locationNames();
         const std::vector<int32_t> allIds = result.locationIds();
         const std::vector<size_t> chosen = matching(all, like, room);

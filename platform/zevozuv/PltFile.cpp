@@ -64,6 +64,15 @@ std::unique_ptr<PltFile> PltFile::open(const std::string& path) {
         throw PltError(kNotOfType,
                        "File is not of indicated type (header larger than file): " + path);
     }
+    // A history file's header lists its locations, so the file's length bounds their count.
+    // A map file names its segments by number only: until it holds a complete time step,
+    // nothing in the file backs the count, and every reader makes a name per segment.
+    if (layout.kind() == FileKind::Map && layout.recordsIn(size) == 0 &&
+        layout.nLocs() > kMaxSegmentsWithoutTimeStep) {
+        throw PltError(kNotOfType, "File is not of indicated type (" +
+                                       std::to_string(layout.nLocs()) +
+                                       " segments and no time step): " + path);
+    }
     std::unique_ptr<PltFile> file(new PltFile(path, std::move(fd), layout, false));
     for (size_t i = 0; i < 4; ++i) {
         file->lines_[i] =

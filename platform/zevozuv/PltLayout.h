@@ -18,6 +18,9 @@ inline constexpr int32_t kDescriptionLength = 60;
 inline constexpr uint64_t kCountsOffset = 160;
 inline constexpr uint64_t kParNamesOffset = 168;
 inline constexpr uint64_t kLocEntryLength = 4 + kLocNameLength;
+// Most segments a map file may claim while it holds no complete time step (the
+// size of the longest lists the viewer shows).
+inline constexpr int32_t kMaxSegmentsWithoutTimeStep = 1'000'000;
 
 class PltLayout {
   public:

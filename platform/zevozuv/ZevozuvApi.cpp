@@ -49,7 +49,7 @@ int32_t guarded(Work&& work) {
         st.lastMessage = error.what();
     } catch (const std::bad_alloc&) {
         st.lastError = kOtherError;
-        st.lastMessage = "Out of memory";
+        st.lastMessage = "Not enough memory";
     } catch (const std::exception& error) {
         st.lastError = kOtherError;
         st.lastMessage = error.what();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -61,6 +62,8 @@ KydError clsKyd::guarded(const std::function<KydError()>& body) {
         return e.code;
     } catch (const plt::TvoError& e) {
         noteFailure(e.description());
+    } catch (const std::bad_alloc&) {
+        noteFailure(kNotEnoughMemory);
     } catch (const std::exception& e) {
         noteFailure(e.what());
     } catch (...) {

@@ -19,6 +19,9 @@ class TVOPLTDataSet;
 
 namespace kyd::dataset {
 
+// The last error of a step that ran out of memory.
+inline constexpr const char* kNotEnoughMemory = "Not enough memory";
+
 struct ExportSelection;
 struct ExportTable;
 

@@ -9,6 +9,7 @@
 #include "viewer/plt/PltLibrary.h"
 #include "viewer/plt/TvoError.h"
 #include "viewer/shell/KydInstance.h"
+#include "viewer/shell/Reports.h"
 
 namespace kyd::shell {
 
@@ -135,6 +136,9 @@ int listFiles(const std::vector<std::string>& files, std::ostream& out, std::ost
             allListed = lister.list(file) && allListed;
         } catch (const kyd::plt::TvoError& e) {
             err << "Kyd_View: " << file << ": " << e.what() << '\n';
+            allListed = false;
+        } catch (const std::exception& e) {
+            err << "Kyd_View: " << file << ": " << failureText(e, "list the file") << '\n';
             allListed = false;
         }
     }

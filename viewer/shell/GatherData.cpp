@@ -150,7 +150,7 @@ bool funGatherData(const ListSelection& parameters, const ListSelection& locatio
             ++noData;
             continue;
         }
-        if (code != 0 && kyd.strLastError().find("bad_alloc") != std::string::npos) {
+        if (code != 0 && kyd.strLastError() == kyd::dataset::kNotEnoughMemory) {
             // Said as what it is, not as the code every unexpected failure gets.
             kyd.ClearLastError();
             kyd.Dataset(nullptr);

@@ -36,9 +36,10 @@ bool GraphSteps::run(int part, const std::function<void()>& work) {
             answer = standardErrorReport(
                 {e.number(), e.description(), e.source() + " part " + std::to_string(part)},
                 procedure_, helpContext_);
-        } catch (const std::bad_alloc&) {
+        } catch (const std::bad_alloc& e) {
             answer = standardErrorReport(
-                {7, "Out of memory", base::programName() + " part " + std::to_string(part)},
+                {7, failureText(e, "draw the graph"),
+                 base::programName() + " part " + std::to_string(part)},
                 procedure_, helpContext_);
         } catch (const std::exception& e) {
             answer = standardErrorReport(

@@ -1,6 +1,8 @@
 // Warning boxes and the standard error report.
 #include "viewer/shell/Reports.h"
 
+#include <new>
+
 #include "viewer/base/ProgramState.h"
 #include "viewer/base/Utilities.h"
 #include "viewer/translation/clsDSSlng.h"
@@ -29,6 +31,16 @@ MsgResult showTranslated(const std::string& templ, const std::vector<std::string
 
 void showWarning(const std::string& templ, const std::vector<std::string>& args) {
     showTranslated(templ, args, MsgIcon::Exclamation);
+}
+
+std::string failureText(const std::exception& e, const std::string& doing,
+                        const std::vector<std::string>& files) {
+    if (!dynamic_cast<const std::bad_alloc*>(&e)) return e.what();
+    using kyd::translation::TranslateStr;
+    std::string text = TranslateStr("Not enough memory to") + " " + TranslateStr(doing);
+    for (std::size_t i = 0; i < files.size(); ++i) text += (i ? ", " : " (") + files[i];
+    if (!files.empty()) text += ")";
+    return text;
 }
 
 MsgResult standardErrorReport(const ErrorInfo& error, const std::string& procedure,

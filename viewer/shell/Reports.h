@@ -2,6 +2,7 @@
 // error report with Abort, Retry, Ignore and Help.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ kyd::platform::MsgResult standardErrorReport(const ErrorInfo& error, const std::
                                              int helpContext = 9999,
                                              kyd::platform::MsgIcon icon =
                                                  kyd::platform::MsgIcon::Question);
+
+// The description of a failed step for the user: the exception's text, or for
+// a failed allocation "Not enough memory to <doing>" followed by the files
+// concerned ("file1, file2") when there are any.
+std::string failureText(const std::exception& e, const std::string& doing,
+                        const std::vector<std::string>& files = {});
 
 // The program's help file for the boxes that refer to it.
 const std::string& programHelpFile();

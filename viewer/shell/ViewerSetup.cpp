@@ -75,6 +75,13 @@ int fileInfo(const std::string& file, std::string& info) {
     return kyd.funGetInfo(file, info);
 }
 
+// The data files named on the command line.
+std::vector<std::string> fileNames() {
+    std::vector<std::string> names;
+    for (const FileRec& f : programState().files) names.push_back(f.FileName);
+    return names;
+}
+
 // The Export command with its error handling: an unexpected failure is
 // reported; Abort and Ignore leave the command, Retry runs it again.
 bool exportSelection(frmKyd_View& window) {
@@ -82,7 +89,9 @@ bool exportSelection(frmKyd_View& window) {
         try {
             return subDoExport(window);
         } catch (const std::exception& e) {
-            auto answer = standardErrorReport({1, e.what(), programName()}, "subDoExport", 9800);
+            auto answer = standardErrorReport(
+                {1, failureText(e, "export the selection", fileNames()), programName()},
+                "subDoExport", 9800);
             if (answer != kyd::platform::MsgResult::Retry) return false;
         }
     }
@@ -94,7 +103,9 @@ bool graphSelection(frmKyd_View& window, bool returnAtOnce) {
         try {
             return subDoGraph(window, returnAtOnce);
         } catch (const std::exception& e) {
-            auto answer = standardErrorReport({1, e.what(), programName()}, "subDoGraph", 9800);
+            auto answer = standardErrorReport(
+                {1, failureText(e, "draw the graph", fileNames()), programName()}, "subDoGraph",
+                9800);
             if (answer != kyd::platform::MsgResult::Retry) return false;
         }
     }

@@ -70,6 +70,39 @@ TEST_F(HostileInputTest, DamagedHeadersAreErrorsOfEveryFunction) {
     }
 }
 
+// A map file of one parameter, `segments` segments and `records` time steps of zeros.
+std::string mapBytes(int32_t segments, int records) {
+    std::string bytes(160, ' ');
+    bytes.replace(120, 40, "T0: 2020.01.01 00:00:00  (scu=       1s)");
+    const int32_t counts[2] = {1, segments};
+    bytes.append(reinterpret_cast<const char*>(counts), sizeof counts);
+    bytes.append("Level               ");
+    for (int t = 0; t < records; ++t) {
+        const int32_t time = t;
+        bytes.append(reinterpret_cast<const char*>(&time), 4);
+        bytes.append(static_cast<size_t>(segments) * 4, '\0');
+    }
+    return bytes;
+}
+
+TEST_F(HostileInputTest, MapSegmentNamesGoNoFurtherThanTheFileAndTheRoom) {
+    // 188 bytes claiming 2^27 segments and no time step: refused at once.
+    Reader claim{path("claim.map")};
+    zvztest::writeBytes(claim.file, mapBytes(1 << 27, 0));
+    EXPECT_TRUE(claim.locations(10).empty());
+    EXPECT_EQ(claim.error, 3);
+
+    // Two million segments behind a time step: the names asked for, made one by one.
+    Reader big{path("big.map")};
+    zvztest::writeBytes(big.file, mapBytes(2'000'000, 1));
+    const auto first = big.locations(3);
+    EXPECT_EQ(big.error, 0);
+    EXPECT_EQ(first, (std::vector<std::pair<std::string, int32_t>>{
+                         {field("segment 1"), 1}, {field("segment 2"), 2}, {field("segment 3"), 3}}));
+    EXPECT_EQ(big.locations(5, "segment 1999999"),
+              (std::vector<std::pair<std::string, int32_t>>{{field("segment 1999999"), 1999999}}));
+}
+
 TEST_F(HostileInputTest, MissingFilesFoldersAndNamesWithoutEnd) {
     Reader missing{path("nothing.his")};
     missing.dims("par");

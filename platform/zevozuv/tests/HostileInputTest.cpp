@@ -61,7 +61,14 @@ TEST_F(HostileInputTest, DamagedAndForeignFiles) {
         {"header one byte short", valid.substr(0, header - 1), "a.his", 3, 0},
         {"header only", valid.substr(0, header), "a.his", 0, 0},
         {"last record cut short", valid.substr(0, valid.size() - 3), "a.his", 0, 1},
-        {"huge record, none present", withCounts(valid, 1, kMax), "a.map", 0, 0},
+        // A map file's segment count is backed by a complete time step, or else it is
+        // believed up to a million: every reader makes a name per segment.
+        {"huge record, none present", withCounts(valid, 1, kMax), "a.map", 3, 0},
+        {"188 bytes claiming 2^27 segments", withCounts(valid.substr(0, 188), 1, 1 << 27),
+         "a.map", 3, 0},
+        {"a million segments, none present", withCounts(valid, 1, 1'000'000), "a.map", 0, 0},
+        {"a segment more, none present", withCounts(valid, 1, 1'000'001), "a.map", 3, 0},
+        {"many segments behind a time step", withCounts(valid, 1, 20), "a.map", 0, 1},
     };
     for (const Case& c : cases) {
         const std::string file = path(c.fileName);

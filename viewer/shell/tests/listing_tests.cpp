@@ -65,6 +65,18 @@ TEST_F(ListingFixture, FailuresGoToStandardErrorWithTheCodeText) {
     EXPECT_NE(err.str().find("x.abc: Unable to determine filetype"), std::string::npos)
         << err.str();
     EXPECT_EQ(list({}), 2);
+
+    // 188 bytes of a map file claiming 2^27 segments and holding no time step: a clear
+    // error at once, no name made for each claimed segment.
+    std::string claim(160, ' ');
+    const std::int32_t counts[2] = {1, 1 << 27};
+    claim.append(reinterpret_cast<const char*>(counts), sizeof counts).append(20, 'P');
+    const std::string map = dir.write("huge.map", claim);
+    EXPECT_EQ(list({map}), 1);
+    EXPECT_NE(err.str().find("huge.map: File is not of indicated type"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("134217728 segments and no time step"), std::string::npos)
+        << err.str();
 }
 
 TEST_F(ListingFixture, InterfaceFileOnADatabaseOfTheDesktopProgram) {

@@ -187,8 +187,11 @@ void frmKyd_View::GetKydFileContents() {
             }
             return;
         } catch (const std::exception& e) {
-            MsgResult answer =
-                standardErrorReport({1, e.what(), programName()}, "GetKydFileContents", 9800);
+            std::vector<std::string> names;
+            for (const FileRec& f : state.files) names.push_back(f.FileName);
+            MsgResult answer = standardErrorReport(
+                {1, failureText(e, "read the files", names), programName()}, "GetKydFileContents",
+                9800);
             if (answer == MsgResult::Abort) {
                 subEndProgram();
                 return;
