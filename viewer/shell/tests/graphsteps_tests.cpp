@@ -3,11 +3,13 @@
 // component) or ends the program (any other failure).
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 #include "platform/messages/MessageService.h"
 #include "viewer/base/EndProgram.h"
 #include "viewer/shell/GraphSteps.h"
+#include "viewer/shell/Reports.h"
 
 using namespace kyd::shell;
 using kyd::platform::MsgButtons;
@@ -85,6 +87,21 @@ TEST_F(GraphStepsTest, ReportsNameTheComponentOrTheStep) {
     EXPECT_NE(boxes->shown()[1].text.find("disk on fire"), std::string::npos);
     EXPECT_NE(boxes->shown()[1].text.find("subDoGraph"), std::string::npos);
     EXPECT_NE(boxes->shown()[1].text.find("part 2"), std::string::npos);
+}
+
+// Running out of memory is said as such, with the files concerned where known.
+TEST_F(GraphStepsTest, AnAllocationFailureSaysNotEnoughMemory) {
+    boxes->script({MsgResult::Ignore});
+    runThree(1, [] { throw std::bad_alloc(); });
+    ASSERT_EQ(boxes->shown().size(), 1u);
+    EXPECT_NE(boxes->shown()[0].text.find("Not enough memory to draw the graph"),
+              std::string::npos)
+        << boxes->shown()[0].text;
+
+    EXPECT_EQ(failureText(std::bad_alloc(), "read the files", {"a.his", "b.map"}),
+              "Not enough memory to read the files (a.his, b.map)");
+    EXPECT_EQ(failureText(std::runtime_error("disk on fire"), "read the files", {"a.his"}),
+              "disk on fire");
 }
 
 }  // namespace
