@@ -11,6 +11,8 @@ $SUDO apt-get install -y --no-install-recommends \
     libqcustomplot-dev locales qt6-translations-l10n \
     libsqlite3-dev libshp-dev mdbtools-dev libnetcdf-dev libxlsxwriter-dev netcdf-bin python3-openpyxl \
     libgtest-dev libgmock-dev libbenchmark-dev python3-aiosmtpd \
+    python3-xarray python3-netcdf4 libudunits2-0 \
+    clang libclang-rt-dev llvm \
     xvfb xauth imagemagick
 
 # Locales the tests run exports under (decimal comma, month-first dates).

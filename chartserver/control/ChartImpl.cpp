@@ -7,6 +7,8 @@
 #include <QLoggingCategory>
 #include <QVBoxLayout>
 #include <cmath>
+#include <algorithm>
+#include <limits>
 
 namespace kyd::chartctl {
 
@@ -177,9 +179,13 @@ void ChartControl::Impl::applyLook(SeriesRecord& r) {
             g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
         }
         // Points without a valid neighbour draw no line: they get a marker anyway.
+        // The pen width comes unchecked from templates and the editor (any size, even
+        // infinite): the marker size it asks for is kept within an int.
+        const double widthMarker =
+            std::min(std::ceil(r.penWidth * 3), double(std::numeric_limits<int>::max()));
         const int isolatedSize =
             std::max({5, r.pointStyle == PointStyle::SmallDot ? r.pointSize / 2 : r.pointSize,
-                      int(std::ceil(r.penWidth * 3))});
+                      int(widthMarker)});
         QCPScatterStyle lone(markerShapeOf(r.pointStyle), r.color, r.color, isolatedSize);
         lone.setPen(QPen(r.color, std::max(1.0, r.penWidth)));
         g->isolatedStyle = lone;

@@ -22,7 +22,9 @@
 
 #include "platform/runtime/Calendar.h"
 #include "platform/runtime/DateValue.h"
+#include "platform/text/Cp1252.h"
 #include "viewer/base/Utilities.h"
+#include "viewer/dataset/NetcdfUnits.h"
 #include "viewer/dataset/ReplacementFile.h"
 #include "viewer/dataset/ValueBlocks.h"
 
@@ -40,8 +42,10 @@ constexpr double kGregorianReform = -115'858.0;
 static_assert(platform::runtime::calendar::daysFromCivil(1582, 10, 15) == -115'858);
 
 // The names of the coordinate variables and dimensions; no parameter takes them.
-const char* const kReservedNames[] = {"time",       "time_label", "station",     "station_name",
-                                      "station_id", "segment",    "segment_name"};
+const char* const kReservedNames[] = {"time", "time_label", "station", "station_id", "segment"};
+// The identifier of a location that has none (a map file's segment among
+// stations): declared as the identifiers' fill value.
+constexpr int kNoLocationId = -1;
 
 // The netCDF library keeps global state without locks: one export at a time.
 std::mutex& libraryMutex() {
@@ -261,8 +265,10 @@ class NcFile {
             withTargetName(fileErrorText(action, shown_, cause), path_, shown_));
     }
 
+    // Readers take text as UTF-8: names from elsewhere become UTF-8 here.
     void text(int varid, const char* name, const std::string& value) {
-        run([&] { return nc_put_att_text(id_, varid, name, value.size(), value.data()); });
+        const std::string utf8 = platform::text::textToUtf8(value);
+        run([&] { return nc_put_att_text(id_, varid, name, utf8.size(), utf8.data()); });
     }
 
     void close() {
@@ -291,9 +297,12 @@ int defineNames(NcFile& nc, const char* name, int dim, const char* longName) {
 
 void putNames(NcFile& nc, int varid, const std::vector<std::string>& names) {
     if (names.empty()) return;
+    std::vector<std::string> utf8;
+    utf8.reserve(names.size());
+    for (const std::string& n : names) utf8.push_back(platform::text::textToUtf8(n));
     std::vector<const char*> texts;
-    texts.reserve(names.size());
-    for (const std::string& n : names) texts.push_back(n.c_str());
+    texts.reserve(utf8.size());
+    for (const std::string& n : utf8) texts.push_back(n.c_str());
     nc.run([&] { return nc_put_var_string(nc.id(), varid, texts.data()); });
 }
 
@@ -316,9 +325,9 @@ void writeFile(NcFile& nc, const std::string& strInfo, const std::string& strSou
     int oldFill = 0;
     nc.run([&] { return nc_set_fill(ncid, NC_NOFILL, &oldFill); });
 
-    // Global attributes.
+    // Global attributes. No featureType: a time series collection needs the
+    // stations' latitude and longitude, which the sources do not have.
     nc.text(NC_GLOBAL, "Conventions", "CF-1.8");
-    if (!layout.mapData) nc.text(NC_GLOBAL, "featureType", "timeSeries");
     const std::vector<std::string> lines = infoLines(strInfo);
     if (!lines.empty()) {
         std::string all;
@@ -329,15 +338,17 @@ void writeFile(NcFile& nc, const std::string& strInfo, const std::string& strSou
     if (!base::trim(strSource).empty()) nc.text(NC_GLOBAL, "source_files", base::trim(strSource));
     nc.text(NC_GLOBAL, "history", historyText(layout.history));
 
-    // Dimensions and coordinates.
+    // Dimensions and coordinates. The locations' names are the coordinate
+    // variable of their dimension: readers index them, so that a location is
+    // selected by name (xarray's sel(station="RIVER_1200")).
     const char* locDimName = layout.mapData ? "segment" : "station";
-    const char* locNamesName = layout.mapData ? "segment_name" : "station_name";
     int timeDim = -1, locDim = -1;
     nc.run([&] { return nc_def_dim(ncid, "time", nTim, &timeDim); });
     nc.run([&] { return nc_def_dim(ncid, locDimName, nLoc, &locDim); });
     int timeVar = -1;
     nc.run([&] { return nc_def_var(ncid, "time", NC_DOUBLE, 1, &timeDim, &timeVar); });
     int timeLabelVar = -1;
+    std::string auxiliary;  // the auxiliary coordinates of every parameter
     if (axis.dates) {
         nc.text(timeVar, "standard_name", "time");
         nc.text(timeVar, "long_name", "time");
@@ -347,23 +358,28 @@ void writeFile(NcFile& nc, const std::string& strInfo, const std::string& strSou
     } else {
         nc.text(timeVar, "long_name", "time step number");
         timeLabelVar = defineNames(nc, "time_label", timeDim, "time step");
+        auxiliary = "time_label";
     }
     const int locNamesVar =
-        defineNames(nc, locNamesName, locDim, layout.mapData ? "segment name" : "station name");
-    if (!layout.mapData) nc.text(locNamesVar, "cf_role", "timeseries_id");
+        defineNames(nc, locDimName, locDim, layout.mapData ? "segment name" : "station name");
     int locIdVar = -1;
     const bool ids = !layout.mapData && nLoc > 0 && data.lngIndexFileLoc.count() >= data.nLoc();
     if (ids) {
         nc.run([&] { return nc_def_var(ncid, "station_id", NC_INT, 1, &locDim, &locIdVar); });
         nc.text(locIdVar, "long_name", "station identifier");
+        nc.run([&] {
+            return nc_put_att_int(ncid, locIdVar, "_FillValue", NC_INT, 1, &kNoLocationId);
+        });
+        auxiliary += auxiliary.empty() ? "station_id" : " station_id";
     }
 
-    // One variable per parameter.
+    // One variable per parameter, over location and time: the dimensions
+    // that are no space or time axis come first, as CF has it.
     const std::vector<std::string> varNames = netcdfVariableNames(data.strPar.items);
     const float fill = fillValueOf(data.dblMisVal);
     std::vector<int> parVars(nPar, -1);
-    const int dims[2] = {timeDim, locDim};
-    const std::size_t chunks[2] = {blocking.chunkTim, blocking.chunkLoc};
+    const int dims[2] = {locDim, timeDim};
+    const std::size_t chunks[2] = {blocking.chunkLoc, blocking.chunkTim};
     for (std::size_t p = 0; p < nPar; ++p) {
         int& varid = parVars[p];
         nc.run([&] { return nc_def_var(ncid, varNames[p].c_str(), NC_FLOAT, 2, dims, &varid); });
@@ -377,9 +393,13 @@ void writeFile(NcFile& nc, const std::string& strInfo, const std::string& strSou
         nc.run([&] { return nc_put_att_float(ncid, varid, "_FillValue", NC_FLOAT, 1, &fill); });
         nc.run([&] { return nc_put_att_float(ncid, varid, "missing_value", NC_FLOAT, 1, &fill); });
         nc.text(varid, "long_name", data.strPar.items[p]);
-        if (const std::string units = netcdfUnits(data.strPar.items[p]); !units.empty())
-            nc.text(varid, "units", units);
-        nc.text(varid, "coordinates", locNamesName);
+        // Units that tools cannot read are worse than none: the text goes
+        // beside them when it is not what units says.
+        const std::string original = netcdfUnits(data.strPar.items[p]);
+        const std::optional<std::string> units = udunitsUnits(original);
+        if (units) nc.text(varid, "units", *units);
+        if (!original.empty() && units != original) nc.text(varid, "units_original", original);
+        if (!auxiliary.empty()) nc.text(varid, "coordinates", auxiliary);
     }
     nc.run([&] { return nc_enddef(ncid); });
 
@@ -387,7 +407,7 @@ void writeFile(NcFile& nc, const std::string& strInfo, const std::string& strSou
     if (nTim > 0) nc.run([&] { return nc_put_var_double(ncid, timeVar, axis.values.data()); });
     if (timeLabelVar >= 0) putNames(nc, timeLabelVar, data.strTim.items);
     putNames(nc, locNamesVar, data.strLoc.items);
-    if (ids && nLoc > 0) {
+    if (ids) {
         const std::int32_t* first = &data.lngIndexFileLoc.items.front();
         nc.run([&] { return nc_put_var_int(ncid, locIdVar, first); });
     }
@@ -410,12 +430,15 @@ void writeFile(NcFile& nc, const std::string& strInfo, const std::string& strSou
                             {static_cast<std::int32_t>(l0), static_cast<std::int32_t>(nl)},
                             {static_cast<std::int32_t>(t0), static_cast<std::int32_t>(nt)},
                             block.get());
+                // The block runs time, location, parameter (fastest); a slab
+                // location, time.
                 for (std::size_t p = 0; p < np; ++p) {
                     const float* in = block.get() + p;
-                    float* out = slab.get();
-                    for (std::size_t i = 0, n = nl * nt; i < n; ++i, in += np) *out++ = *in;
-                    const std::size_t start[2] = {t0, l0};
-                    const std::size_t count[2] = {nt, nl};
+                    float* slabValues = slab.get();
+                    for (std::size_t t = 0; t < nt; ++t)
+                        for (std::size_t l = 0; l < nl; ++l, in += np) slabValues[l * nt + t] = *in;
+                    const std::size_t start[2] = {l0, t0};
+                    const std::size_t count[2] = {nl, nt};
                     nc.run([&] {
                         return nc_put_vara_float(ncid, parVars[p0 + p], start, count, slab.get());
                     });

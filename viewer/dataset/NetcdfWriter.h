@@ -1,27 +1,35 @@
 // The netCDF export: a selection as a netCDF-4 file following the CF
 // conventions (1.8), which xarray and the common netCDF viewers open without
-// help. History data is a collection of time series at stations
-// (featureType "timeSeries"), map data a field over segments. The values are
-// read and written block by block, so the export of a file of any size runs in
-// bounded memory; the file replaces the target only when it is complete.
+// help. The values are read and written block by block, so the export of a
+// file of any size runs in bounded memory; the file replaces the target only
+// when it is complete.
 //
 // The file holds:
-// - dimensions `time` and `station` (map data: `segment`);
+// - dimensions `station` (map data: `segment`) and `time`;
+// - `station` (`segment`): the locations' names as strings, the coordinate
+//   variable of its dimension, so that readers index the locations by name.
+//   (CF 1.8 asks for numeric coordinate variables; names are what a user
+//   selects by, and what xarray makes an index of.) When the source has
+//   location identifiers, `station_id` beside it, -1 (its `_FillValue`) for
+//   a location without one, such as a map file's segment among stations;
 // - `time`: seconds since the first time step as doubles, rounded to whole
 //   milliseconds, calendar "standard" ("proleptic_gregorian" when a step lies
 //   before the Gregorian reform of 1582-10-15, so that those dates keep their
 //   meaning). Time steps that are not dates are numbered 1, 2, ... instead,
 //   without units, and their texts go to `time_label`;
-// - `station_name` (strings, cf_role "timeseries_id") and, when the source
-//   has location identifiers, `station_id`; map data: `segment_name`;
-// - one 32-bit float variable (time, station) per parameter, its name made
-//   safe and unique, `long_name` the full name, `units` the text in the name's
-//   last brackets, `_FillValue` and `missing_value` the missing value; chunked
-//   by time and compressed (deflate level 4 with shuffle);
-// - global attributes `Conventions`, `featureType` (history data), `title`
-//   (the first line of the information text), `source` (all its lines),
-//   `source_files` (the names of the source files) and `history` (date and
-//   program).
+// - one 32-bit float variable (station, time) per parameter, its name made
+//   safe and unique, `long_name` the full name, `units` the text in the
+//   name's last brackets as UDUNITS spells it (NetcdfUnits.h; none when it
+//   does not translate, and then the text in `units_original`), `_FillValue`
+//   and `missing_value` the missing value, `coordinates` naming `station_id`
+//   and `time_label` where written; chunked and compressed (deflate level 4
+//   with shuffle);
+// - global attributes `Conventions`, `title` (the first line of the
+//   information text), `source` (all its lines), `source_files` (the names of
+//   the source files) and `history` (date and program). No `featureType`: a
+//   collection of time series needs the stations' positions, which the
+//   sources do not have.
+// Texts are written as UTF-8.
 #pragma once
 
 #include <string>
@@ -57,8 +65,9 @@ void writeNetcdfFile(const std::string& file, const std::string& strInfo,
 // each other and from the names of the coordinate variables.
 std::vector<std::string> netcdfVariableNames(const std::vector<std::string>& parameters);
 
-// The units in a parameter name: the text in its last round or square
-// brackets ("Oxygen (mg/l)" gives "mg/l"); empty when it has none.
+// The unit text in a parameter name: the text in its last round or square
+// brackets ("Oxygen (mg/l)" gives "mg/l"); empty when it has none. As it
+// stands, not yet in the spelling of the `units` attribute.
 std::string netcdfUnits(const std::string& parameter);
 
 }  // namespace kyd::dataset

@@ -9,7 +9,8 @@
 namespace kyd::dataset {
 
 TextFileLines::TextFileLines(const std::string& path, std::size_t maxLineLength)
-    : buffer_(1 << 16), maxLineLength_(maxLineLength) {
+    : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)),
+      maxLineLength_(maxLineLength) {
     std::error_code ec;
     if (!std::filesystem::is_directory(std::filesystem::path(path), ec))
         in_.open(path, std::ios::binary);
@@ -18,7 +19,7 @@ TextFileLines::TextFileLines(const std::string& path, std::size_t maxLineLength)
 
 bool TextFileLines::fill() {
     if (!in_) return false;
-    in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    in_.read(buffer_.get(), static_cast<std::streamsize>(kBufferSize));
     const std::streamsize got = in_.gcount();
     if (in_.bad()) throw std::runtime_error("Device I/O error");
     pos_ = 0;
@@ -38,8 +39,8 @@ bool TextFileLines::next(std::string& line) {
                 continue;
             }
         }
-        const char* begin = buffer_.data() + pos_;
-        const char* stop = buffer_.data() + end_;
+        const char* begin = buffer_.get() + pos_;
+        const char* stop = buffer_.get() + end_;
         const char* found =
             std::find_if(begin, stop, [](char c) { return c == '\n' || c == '\r'; });
         const auto length = static_cast<std::size_t>(found - begin);

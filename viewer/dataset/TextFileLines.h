@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <fstream>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace kyd::dataset {
 
@@ -23,7 +23,10 @@ class TextFileLines {
     bool fill();
 
     std::ifstream in_;
-    std::vector<char> buffer_;
+    // Left uninitialised: a data file is read several times per action, and zeroing the
+    // buffer would cost more than reading a small file.
+    static constexpr std::size_t kBufferSize = 1 << 16;
+    std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     std::size_t maxLineLength_;

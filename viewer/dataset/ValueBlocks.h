@@ -63,9 +63,9 @@ class ExportCancelled : public std::runtime_error {
 };
 
 // An export whose value array stands for values read from elsewhere: while a
-// StreamedValues lives, the writers that can stream (separated text, history
-// and map files) read the values of `placeholder` from `source` in blocks and
-// report to `progress`. Writers that cannot stream find the placeholder empty
+// StreamedValues lives, the writers that can stream (separated text, history,
+// map and netCDF files, workbooks, tables) read the values of `placeholder`
+// from `source` in blocks and report to `progress`. Writers that cannot stream find the placeholder empty
 // and fail with a readable text. The objects must outlive the binding.
 class StreamedValues {
   public:

@@ -72,6 +72,9 @@ class clsKyd {
     std::string strCSVSeparator() const { return m_strCSVSeparator; }
     // The description of the last error that occured in the module.
     std::string strLastError() const { return m_strLastError; }
+    // The values the last export to a table left out (missing ones, NaN and
+    // infinities), counted as the table was written.
+    std::int64_t lngValuesLeftOut() const { return m_lngLeftOut; }
     void strCSVSeparator(const std::string& value) { m_strCSVSeparator = value; }
 
     // Returns the description for a KYD error.
@@ -197,6 +200,10 @@ class clsKyd {
     std::string m_strCSVSeparator = ",";
     bool m_blnNumericLocationIds = false;
     bool m_blnMapData = false;
+    // What the last export to a table left out: missing values, and among
+    // them the values that are not numbers.
+    std::int64_t m_lngLeftOut = 0;
+    std::int64_t m_lngNonFinite = 0;
     std::string m_strLastError;
     std::shared_ptr<plt::TVOPLTDataSet> m_Dataset;
     std::optional<DatasetUnavailable> m_datasetFailure;  // why there is no dataset

@@ -76,8 +76,7 @@ void showNotice(const std::string& text, platform::MsgIcon icon) {
 
 // Tables hold no NaN or infinite values: they were written as missing, which
 // the user is told (an information, not a failure).
-void reportNonFinite(const std::string& file, const ExportSelection& data) {
-    const std::int64_t count = data.nonFiniteCount();
+void reportNonFinite(const std::string& file, std::int64_t count) {
     if (count == 0) return;
     showNotice(base::funFormatMsg(translate("%1 values that are not numbers (NaN or infinite) "
                                              "were written to '%2' as missing."),
@@ -118,6 +117,7 @@ KydError clsKyd::funWriteFile(const std::string& strFileIn, const std::string& s
                               std::int32_t intXAxis, const std::string& strTimestamp,
                               const std::vector<double>* dblTimDates) {
     return guarded([&]() -> KydError {
+        m_lngLeftOut = m_lngNonFinite = 0;
         const std::string strFile = base::funUnquote(strFileIn);
         const std::string type = funTypeOfFile(strFile);
         const ExportSelection data{strPar,    strLoc,      lngLocIdx, strTim,
@@ -163,7 +163,7 @@ KydError clsKyd::funWriteFile(const std::string& strFileIn, const std::string& s
         }
         if (type == "kyd") code = funWriteKyd(strFile, data);
         if (table) {
-            if (code == kydOkay) reportNonFinite(strFile, data);
+            if (code == kydOkay) reportNonFinite(strFile, m_lngNonFinite);
             return code;
         }
         noteFailure("Cannot export to '" + strFile + "': files of type '" + base::trim(type) +
@@ -264,7 +264,12 @@ KydError clsKyd::funWriteDBF(const std::string& strFile, const ExportSelection& 
 KydError clsKyd::funWriteMDB(const ExportTable& targetIn, const ExportSelection& data) {
     ExportTable target = targetIn;
     target.numericLocationIds = m_blnNumericLocationIds;
-    return writeExportTable(target, data, m_strLastError, platform::tabledb::defaultEngine());
+    TableLeftOut leftOut;
+    const KydError code = writeExportTable(target, data, m_strLastError,
+                                           platform::tabledb::defaultEngine(), &leftOut);
+    m_lngLeftOut = leftOut.missing;
+    m_lngNonFinite = leftOut.nonFinite;
+    return code;
 }
 
 KydError clsKyd::funWriteKyd(const std::string& strFile, const ExportSelection& data) {

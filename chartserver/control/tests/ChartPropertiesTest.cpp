@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 #include "ChartTestSupport.h"
 
@@ -187,6 +188,33 @@ TEST(ChartProperties, ALayoutWithoutTheNewerSettingsLoadsTheirDefaults) {
     }
     EXPECT_EQ(chart.series(0).penStyle(), Qt::SolidLine);
     EXPECT_EQ(jsonOf(chart.saveLayout()), jsonOf(fresh.saveLayout()));
+}
+
+TEST(ChartProperties, PenWidthsBeyondAnyScreenAreKeptAndDrawn) {
+    // Templates and the editor take any pen width; a point without neighbours gets a marker
+    // sized from it, which must stay a number of pixels and not overflow.
+    app();
+    ChartControl chart;
+    chart.resize(320, 200);
+    for (double width : {1e9, 3e300, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(width);
+        chart.removeAllSeries();
+        ChartSeries s = chart.addSeries();
+        s.addPoint(1, 1);
+        s.addNullPoint(2);
+        s.addPoint(3, 2);
+        s.setPenWidth(width);
+        EXPECT_EQ(s.penWidth(), width);
+        EXPECT_FALSE(chart.renderToImage().isNull());
+    }
+    const QJsonObject layout = chart.saveLayout();
+    QJsonObject fromTemplate = layout;
+    QJsonObject series = layout["series"].toArray()[0].toObject();
+    series["penWidth"] = 2e9;
+    fromTemplate["series"] = QJsonArray{series};
+    ASSERT_TRUE(chart.loadLayout(fromTemplate));
+    EXPECT_EQ(chart.series(0).penWidth(), 2e9);
+    EXPECT_FALSE(chart.renderToImage().isNull());
 }
 
 TEST(ChartProperties, LogarithmicAxisSkipsNonPositiveValuesAndLabelsAsAsked) {

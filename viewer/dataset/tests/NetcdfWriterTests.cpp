@@ -220,7 +220,7 @@ class NetcdfWriterTest : public ::testing::Test {
             ASSERT_EQ(v.size(), static_cast<std::size_t>(s.tim.count() * s.loc.count()));
             for (int t = 0; t < s.tim.count(); ++t)
                 for (int l = 0; l < s.loc.count(); ++l)
-                    ASSERT_EQ(bitsOf(v[static_cast<std::size_t>(t * s.loc.count() + l)]),
+                    ASSERT_EQ(bitsOf(v[static_cast<std::size_t>(l * s.tim.count() + t)]),
                               bitsOf(s.values.at(l + 1, p + 1, t + 1)))
                         << vars[static_cast<std::size_t>(p)] << " step " << t << " location " << l;
         }
@@ -229,7 +229,7 @@ class NetcdfWriterTest : public ::testing::Test {
     fs::path folder_;
 };
 
-TEST_F(NetcdfWriterTest, HistoryDataIsACfTimeSeriesCollection) {
+TEST_F(NetcdfWriterTest, HistoryDataIsTimeSeriesAtNamedStations) {
     const Selection s = wideSelection();
     const std::string file = path("river.nc");
     writeNetcdfFile(file, "  Run 12: river  \r\n\r\nsecond line\nthird\n", "river.his",
@@ -240,7 +240,8 @@ TEST_F(NetcdfWriterTest, HistoryDataIsACfTimeSeriesCollection) {
     EXPECT_EQ(nc.dim("station"), 4u);
     EXPECT_FALSE(nc.dim("segment"));
     EXPECT_EQ(nc.text("", "Conventions"), "CF-1.8");
-    EXPECT_EQ(nc.text("", "featureType"), "timeSeries");
+    // Without the stations' positions the file is no CF time series collection.
+    EXPECT_FALSE(nc.text("", "featureType"));
     EXPECT_EQ(nc.text("", "title"), "Run 12: river");
     EXPECT_EQ(nc.text("", "source"), "Run 12: river\nsecond line\nthird");
     EXPECT_EQ(nc.text("", "source_files"), "river.his");
@@ -253,31 +254,68 @@ TEST_F(NetcdfWriterTest, HistoryDataIsACfTimeSeriesCollection) {
     EXPECT_EQ(nc.text("time", "standard_name"), "time");
     EXPECT_EQ(nc.values<double>("time"), (std::vector<double>{0, 3600, 7200, 10800, 14400}));
 
-    EXPECT_EQ(nc.strings("station_name"), s.loc.items);
-    EXPECT_EQ(nc.text("station_name", "cf_role"), "timeseries_id");
+    // The names are the station dimension's coordinate variable.
+    EXPECT_EQ(nc.dimsOf("station"), std::vector<std::string>{"station"});
+    EXPECT_EQ(nc.strings("station"), s.loc.items);
+    EXPECT_FALSE(nc.has("station_name"));
     EXPECT_EQ(nc.values<int>("station_id"), (std::vector<int>{11, 22, 33, 44}));
+    int idFill = 0;
+    EXPECT_EQ(nc_get_att_int(nc.id(), nc.var("station_id"), "_FillValue", &idFill), NC_NOERR);
+    EXPECT_EQ(idFill, -1);
 
     // The two oxygen parameters keep apart; units come from the brackets.
     const std::vector<std::string> vars = {"Oxygen", "Temperature", "Oxygen_2"};
     for (std::size_t p = 0; p < vars.size(); ++p) {
         SCOPED_TRACE(vars[p]);
-        EXPECT_EQ(nc.dimsOf(vars[p]), (std::vector<std::string>{"time", "station"}));
+        EXPECT_EQ(nc.dimsOf(vars[p]), (std::vector<std::string>{"station", "time"}));
         EXPECT_EQ(nc.text(vars[p], "long_name"), s.par.items[p]);
         EXPECT_EQ(nc.floatAtt(vars[p], "_FillValue"), kMissing);
         EXPECT_EQ(nc.floatAtt(vars[p], "missing_value"), kMissing);
-        EXPECT_EQ(nc.text(vars[p], "coordinates"), "station_name");
+        EXPECT_EQ(nc.text(vars[p], "coordinates"), "station_id");
         int storage = -1, shuffle = 0, deflate = 0, level = 0;
         std::size_t chunks[2] = {0, 0};
         nc_inq_var_chunking(nc.id(), nc.var(vars[p]), &storage, chunks);
         nc_inq_var_deflate(nc.id(), nc.var(vars[p]), &shuffle, &deflate, &level);
         EXPECT_EQ(storage, NC_CHUNKED);
-        EXPECT_EQ(chunks[1], 4u);  // all stations in a chunk
+        EXPECT_EQ(chunks[0], 4u);  // all stations in a chunk
         EXPECT_TRUE(shuffle && deflate && level == 4);
     }
     EXPECT_EQ(nc.text("Oxygen", "units"), "mg/l");
+    EXPECT_FALSE(nc.text("Oxygen", "units_original"));
     EXPECT_EQ(nc.text("Temperature", "units"), "degC");
     EXPECT_FALSE(nc.text("Oxygen_2", "units"));
+    EXPECT_FALSE(nc.text("Oxygen_2", "units_original"));
     expectValues(nc, s, vars);
+}
+
+// Units as UDUNITS reads them, the text of the name kept beside them where it
+// differs or does not translate; names and texts in UTF-8.
+TEST_F(NetcdfWriterTest, UnitsAreWrittenAsUdunitsSpellsThemAndTheOriginalIsKept) {
+    Selection s;
+    // The last with a degree sign of the code page, as older files have it.
+    s.par = names({"Temperature (oC)", "Salinity (psu)", "Flow [m3/s]", "Fraction (%)",
+                   "Water level (m) (daily)", std::string("Temperatur (\xB0") + "C)"});
+    s.loc = names({std::string("Br\xFC") + "cke"});
+    s.fill(1.0f);
+    writeNetcdfFile(path("units.nc"), "Lauf \xE4", "", selectionOf(s), NetcdfLayout{});
+    const NcRead nc(path("units.nc"));
+    const struct {
+        const char* var;
+        std::optional<std::string> units, original;
+    } expected[] = {{"Temperature", "degC", "oC"},
+                    {"Salinity", std::nullopt, "psu"},
+                    {"Flow", "m3/s", std::nullopt},
+                    {"Fraction", "percent", "%"},
+                    {"Water_level_m", std::nullopt, "daily"},
+                    {"Temperatur", "degC", "\u00B0C"}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.var);
+        EXPECT_EQ(nc.text(e.var, "units"), e.units);
+        EXPECT_EQ(nc.text(e.var, "units_original"), e.original);
+    }
+    EXPECT_EQ(nc.text("Temperatur", "long_name"), "Temperatur (\u00B0C)");
+    EXPECT_EQ(nc.strings("station"), std::vector<std::string>{"Br\u00FCcke"});
+    EXPECT_EQ(nc.text("", "title"), "Lauf \u00E4");
 }
 
 TEST_F(NetcdfWriterTest, MapDataHasSegmentsAndNoFeatureType) {
@@ -290,10 +328,10 @@ TEST_F(NetcdfWriterTest, MapDataHasSegmentsAndNoFeatureType) {
     EXPECT_FALSE(nc.text("", "featureType"));
     EXPECT_FALSE(nc.text("", "title"));
     EXPECT_EQ(nc.text("", "Conventions"), "CF-1.8");
-    EXPECT_EQ(nc.strings("segment_name"), s.loc.items);
-    EXPECT_FALSE(nc.text("segment_name", "cf_role"));
+    EXPECT_EQ(nc.strings("segment"), s.loc.items);
     EXPECT_FALSE(nc.has("station_id"));
-    EXPECT_EQ(nc.dimsOf("Temperature"), (std::vector<std::string>{"time", "segment"}));
+    EXPECT_EQ(nc.dimsOf("Temperature"), (std::vector<std::string>{"segment", "time"}));
+    EXPECT_FALSE(nc.text("Temperature", "coordinates"));
     expectValues(nc, s, {"Oxygen", "Temperature", "Oxygen_2"});
 }
 
@@ -380,17 +418,18 @@ TEST_F(NetcdfWriterTest, TimesAreExactSecondsFarFrom1900) {
     EXPECT_FALSE(nc.text("time", "units"));
     EXPECT_EQ(nc.values<double>("time"), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(nc.strings("time_label"), s.tim.items);
+    EXPECT_EQ(nc.text("BOD", "coordinates"), "time_label station_id");
     expectValues(nc, s, {"BOD", "COD"});
 }
 
 TEST(NetcdfNamesTest, ParameterNamesBecomeSafeDistinctVariableNames) {
     const std::vector<std::string> parameters = {
-        "Oxygen (mg/l)",  "Oxygen [mg/l]", "time",          "station_name",
+        "Oxygen (mg/l)",  "Oxygen [mg/l]", "time",          "station",
         "2nd run (m3/s)", "NH4-N, total",  "(mg/l)",        "Ä",
         "Oxygen_2",       "x (a (b) c)",   "open (bracket", "segment"};
     const std::vector<std::string> expected = {
-        "Oxygen",    "Oxygen_2",   "time_2", "station_name_2", "p_2nd_run", "NH4_N_total", "mg_l",
-        "parameter", "Oxygen_2_2", "x",      "open_bracket",   "segment_2"};
+        "Oxygen", "Oxygen_2",  "time_2",     "station_2", "p_2nd_run",    "NH4_N_total",
+        "mg_l",   "parameter", "Oxygen_2_2", "x",         "open_bracket", "segment_2"};
     EXPECT_EQ(netcdfVariableNames(parameters), expected);
     EXPECT_EQ(netcdfUnits("Oxygen (mg/l)"), "mg/l");
     EXPECT_EQ(netcdfUnits("Flow [ m3/s ] (daily)"), "daily");
@@ -523,7 +562,7 @@ TEST_F(NetcdfWriterTest, ALargeExportHoldsABlockInMemoryNotTheFile) {
     ASSERT_EQ(values.size(), std::size_t{nLoc} * nTim);
     std::vector<float> expected(1);
     for (const std::size_t i : {std::size_t{0}, values.size() / 3, values.size() - 1}) {
-        const auto t = static_cast<std::int32_t>(i / nLoc), l = static_cast<std::int32_t>(i % nLoc);
+        const auto l = static_cast<std::int32_t>(i / nTim), t = static_cast<std::int32_t>(i % nTim);
         Waves(nPar, nLoc, nTim).read({7, 1}, {l, 1}, {t, 1}, expected.data());
         EXPECT_EQ(values[i], expected[0]) << i;
     }

@@ -10,6 +10,7 @@
 
 #include "WriteTestSupport.h"
 #include "platform/runtime/NumberFormat.h"
+#include "platform/tabledb/TableDatabase.h"
 #include "viewer/dataset/CsvWriter.h"
 #include "viewer/dataset/ExportProgressLine.h"
 #include "viewer/dataset/FloatText.h"
@@ -253,10 +254,40 @@ TEST_F(MergeTest, StreamedExportsWriteTheBytesOfTheGatheredOnes) {
     }
 }
 
-TEST_F(MergeTest, TablesAreNotStreamedAndSaySo) {
-    EXPECT_NE(exportStreamed(path("out.dbf"), 1), 0);
-    EXPECT_NE(kyd_.strLastError().find("value array"), std::string::npos) << kyd_.strLastError();
-    EXPECT_FALSE(std::filesystem::exists(path("out.dbf")));
+// Every row of a database file's export table, as text.
+std::vector<std::string> exportRows(const std::string& database) {
+    auto d = platform::tabledb::defaultEngine().openDatabase(database, false, true, ";");
+    auto rs = d->openRecordset("Kyd_Export");
+    std::vector<std::string> rows;
+    for (; !rs->eof(); rs->moveNext()) {
+        rows.emplace_back();
+        for (std::size_t i = 0; i < rs->fields().size(); ++i)
+            rows.back() += rs->value(i).toText() + "|";
+    }
+    return rows;
+}
+
+TEST_F(MergeTest, StreamedTablesHoldTheRowsOfTheGatheredOnes) {
+    const ValueArray values = gathered();
+    setExportBlockValues(5);
+    for (const char* layout : {"TABULAR", "MATRIXPAR", "MATRIXLOC"})
+        for (const char* name : {"dbf", "mdb"}) {
+            SCOPED_TRACE(std::string(layout) + " " + name);
+            kyd_.strDBType(layout);
+            const std::string streamed = path(std::string("streamed.") + name);
+            const std::string whole = path(std::string("whole.") + name);
+            std::filesystem::remove(streamed);
+            std::filesystem::remove(whole);
+            ASSERT_EQ(exportStreamed(streamed, 1), 0) << kyd_.strLastError();
+            ASSERT_EQ(kyd_.funWriteFile(whole, "info", "a.his b.his", merged_.par, merged_.loc,
+                                        merged_.ids, merged_.tim, values, 1, "", &merged_.dates),
+                      0)
+                << kyd_.strLastError();
+            if (std::string(name) == "dbf")
+                EXPECT_EQ(contentOf(streamed), contentOf(whole));
+            else
+                EXPECT_EQ(exportRows(streamed), exportRows(whole));
+        }
 }
 
 // Asks to stop after the first block.

@@ -24,9 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSampleHis =
-    fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "samples" /
-    "data" / "river.his";
+const fs::path kSamples =
+    fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "samples" / "data";
+const fs::path kSampleHis = kSamples / "river.his";
+const fs::path kSampleMap = kSamples / "river.map";
 
 struct ProgramRun {
     int status = -1;
@@ -100,6 +101,32 @@ std::vector<std::string> timeLines(const std::string& listing) {
     for (const std::string& line : lines(listing))
         if (line.rfind("time\t", 0) == 0) times.push_back(line);
     return times;
+}
+
+// Debian's interpreter when it runs `check` (it has the packages; another
+// python3 may come first on PATH), else python3 when that does; "" when none.
+std::string pythonThatRuns(const std::string& check) {
+    for (const char* candidate : {"/usr/bin/python3", "python3"})
+        if (std::system(
+                (std::string(candidate) + " -c \"" + check + "\" >/dev/null 2>&1").c_str()) == 0)
+            return candidate;
+    return {};
+}
+
+// A fixed-format source with gaps: of two parameters at two stations on two
+// steps only four values are there, the other four are missing.
+std::string writeGappedSource(const TempDir& dir) {
+    auto row = [](std::string par, std::string loc, std::string time, const char* value) {
+        par.resize(20, ' ');
+        loc.resize(20, ' ');
+        return par + loc + time + value + "\n";
+    };
+    return dir.write("gaps.fix",
+                     "Gaps\n\nheader\n" +
+                         row("Oxygen (mg/l)", "Station A", "2026-06-01 00:00:00", "7.5") +
+                         row("Oxygen (mg/l)", "Station A", "2026-06-01 06:00:00", "7.1") +
+                         row("Oxygen (mg/l)", "Station B", "2026-06-01 00:00:00", "6.5") +
+                         row("Temperature (oC)", "Station A", "2026-06-01 06:00:00", "12.5"));
 }
 
 bool localeInstalled(const char* name) {
@@ -202,9 +229,9 @@ TEST(BatchConversion, FailingRunsSayWhyAndWarningsDoNotFail) {
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "keep");
 }
 
-// The same selection as a netCDF file: one variable per parameter over time and
-// station, read with the netCDF library itself, equal to the separated text.
-TEST(BatchConversion, NetcdfHoldsEveryValueOverTimeAndStation) {
+// The same selection as a netCDF file: one variable per parameter over station
+// and time, read with the netCDF library itself, equal to the separated text.
+TEST(BatchConversion, NetcdfHoldsEveryValueOverStationAndTime) {
     TempDir dir;
     const std::string source = "'" + kSampleHis.string() + "'";
     ASSERT_EQ(runProgram(dir, "/CONVERT:source.csv " + source).status, 0);
@@ -230,13 +257,12 @@ TEST(BatchConversion, NetcdfHoldsEveryValueOverTimeAndStation) {
         nc_get_att_text(nc, var, name, value.data());
         return value;
     };
-    EXPECT_EQ(text(NC_GLOBAL, "featureType"), "timeSeries");
+    EXPECT_EQ(text(NC_GLOBAL, "featureType"), "(none)");
     EXPECT_EQ(text(NC_GLOBAL, "Conventions"), "CF-1.8");
 
     // Station names, times and the values of every parameter.
     int var = -1;
-    ASSERT_EQ(nc_inq_varid(nc, "station_name", &var), NC_NOERR);
-    EXPECT_EQ(text(var, "cf_role"), "timeseries_id");
+    ASSERT_EQ(nc_inq_varid(nc, "station", &var), NC_NOERR);
     std::vector<char*> names(nStation);
     ASSERT_EQ(nc_get_var_string(nc, var, names.data()), NC_NOERR);
     const std::vector<std::string> stations(names.begin(), names.end());
@@ -272,7 +298,7 @@ TEST(BatchConversion, NetcdfHoldsEveryValueOverTimeAndStation) {
             for (std::size_t l = 0; l < nStation; ++l) {
                 const auto it = expected.find({longName, stations[l], timeTexts[t]});
                 ASSERT_NE(it, expected.end()) << longName << " " << stations[l];
-                EXPECT_EQ(values[t * nStation + l], std::strtof(it->second.c_str(), nullptr))
+                EXPECT_EQ(values[l * nTime + t], std::strtof(it->second.c_str(), nullptr))
                     << longName << " " << stations[l] << " " << timeTexts[t];
                 ++compared;
             }
@@ -284,13 +310,7 @@ TEST(BatchConversion, NetcdfHoldsEveryValueOverTimeAndStation) {
 // The selection as a workbook, read with openpyxl: numbers as numbers equal to
 // the separated text's, time steps as date-times, the header rows frozen.
 TEST(BatchConversion, WorkbookCellsAreTypedAndEqualTheSeparatedText) {
-    // Debian's interpreter has the package; another python3 may come first on PATH.
-    std::string python;
-    for (const char* candidate : {"/usr/bin/python3", "python3"})
-        if (std::system((std::string(candidate) + " -c 'import openpyxl' >/dev/null 2>&1").c_str()) == 0) {
-            python = candidate;
-            break;
-        }
+    const std::string python = pythonThatRuns("import openpyxl");
     if (python.empty()) GTEST_SKIP() << "python3 with openpyxl is not installed";
     TempDir dir;
     const std::string source = "'" + kSampleHis.string() + "'";
@@ -336,6 +356,89 @@ for row in ws.iter_rows(values_only=True):
         }
     }
     EXPECT_EQ(compared, expected.size());
+}
+
+// The netCDF exports of the history file, the map file, their merge and a
+// source with gaps as xarray opens them: a parameter selected at a location by
+// its name, every value and time step equal to the separated text's (missing
+// ones as NaN), units that UDUNITS reads, no featureType without the
+// coordinates it needs, dimensions in CF's order, and no station identifier
+// that is not declared as their fill value (the map's segments among the
+// stations have none). The checks are netcdf_check.py's.
+TEST(BatchConversion, NetcdfOpensInXarrayWithLocationsSelectedByNameAndFollowsCf) {
+    const std::string python = pythonThatRuns(
+        "import xarray, netCDF4, ctypes; ctypes.CDLL('libudunits2.so.0')");
+    if (python.empty())
+        GTEST_SKIP() << "python3 with xarray and netCDF4 (Debian's python3-xarray, "
+                        "python3-netcdf4) and the UDUNITS library (libudunits2-0) are not "
+                        "all installed";
+    const fs::path script = fs::path(__FILE__).parent_path() / "netcdf_check.py";
+    TempDir dir;
+    const std::string his = "'" + kSampleHis.string() + "'";
+    const std::string map = "'" + kSampleMap.string() + "'";
+    const std::string gaps = "'" + writeGappedSource(dir) + "'";
+    const struct {
+        const char* name;
+        std::string sources;
+        const char* dimension;
+        const char* location;
+    } cases[] = {{"his", his, "station", "RIVER_1200"},
+                 {"map", map, "segment", "segment 60"},
+                 {"merge", his + " " + map, "station", "RIVER_1200"},
+                 {"gaps", gaps, "station", "Station B"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string csv = dir.file(std::string(c.name) + ".csv");
+        const std::string nc = dir.file(std::string(c.name) + ".nc");
+        ASSERT_EQ(runProgram(dir, "/CONVERT:'" + csv + "' " + c.sources).status, 0);
+        ASSERT_EQ(runProgram(dir, "/CONVERT:'" + nc + "' " + c.sources).status, 0);
+        const ProgramRun check =
+            runCommand(python + " '" + script.string() + "' '" + nc + "' '" + csv + "' " +
+                       c.dimension + " '" + c.location + "' Oxygen 2>&1");
+        EXPECT_EQ(check.status, 0) << check.output;
+        EXPECT_EQ(check.output, "OK " + std::to_string(readCsv(csv).size()) + " values\n");
+    }
+}
+
+// "Exported N values" counts the values written. A database table has no row
+// for a missing value: those are named as left out, and N is the number of
+// rows in the table. The separated text holds every value, the missing ones
+// as the missing value.
+TEST(BatchConversion, ExportCountsTellTheValuesWrittenAndThoseLeftOut) {
+    TempDir dir;
+    const std::string gaps = "'" + writeGappedSource(dir) + "'";
+    const std::string merge = gaps + " '" + kSampleHis.string() + "'";
+    // The rows of a dBase table, from its header.
+    auto rowsOf = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        unsigned char header[8] = {};
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        return header[4] | header[5] << 8 | header[6] << 16 | static_cast<long>(header[7]) << 24;
+    };
+    const struct {
+        const char* name;
+        std::string sources;
+        long written, leftOut;
+    } cases[] = {{"gaps", gaps, 4, 4},
+                 // The history file's 9295 values and the 4 of the source with
+                 // gaps, whose parameters and steps are among the history
+                 // file's: 5 parameters, 11 + 2 stations, 169 steps.
+                 {"merge", merge, 9299, 5 * 13 * 169 - 9299}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string csv = dir.file(std::string(c.name) + ".csv");
+        const std::string dbf = dir.file(std::string(c.name) + ".dbf");
+        ProgramRun run = runProgram(dir, "/CONVERT:'" + csv + "' " + c.sources);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output, "Exported " + std::to_string(c.written + c.leftOut) + " values to " +
+                                  csv + "\n");
+        EXPECT_EQ(readCsv(csv).size(), static_cast<std::size_t>(c.written + c.leftOut));
+        run = runProgram(dir, "/CONVERT:'" + dbf + "' " + c.sources);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output, "Exported " + std::to_string(c.written) + " values to " + dbf + ", " +
+                                  std::to_string(c.leftOut) + " missing values left out\n");
+        EXPECT_EQ(rowsOf(dbf), c.written);
+    }
 }
 
 }  // namespace

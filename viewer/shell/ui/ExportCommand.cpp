@@ -12,6 +12,7 @@
 #include "viewer/base/ProgramState.h"
 #include "viewer/base/Session.h"
 #include "viewer/base/Utilities.h"
+#include "viewer/dataset/ExportData.h"
 #include "viewer/dataset/ExportProgressLine.h"
 #include "viewer/dataset/SlabReader.h"
 #include "viewer/dataset/ValueBlocks.h"
@@ -80,6 +81,24 @@ class CommandProgress : public kyd::dataset::ExportProgress {
     std::optional<WindowProgress> window_;
 };
 
+// The values a target of this type holds no place for: a database table has
+// no row (in its matrix layouts no cell) for a missing value, nor for NaN or
+// an infinity, which it cannot hold. The other types write every value, a
+// missing one as the missing value or an empty cell. Gathered values are
+// counted here; a table written from the sources themselves counts what it
+// leaves out as it is written.
+long long valuesLeftOut(const std::string& type, const GatheredData& data, double missing) {
+    if (type != "dbf" && type != "mdb" && type != "kyd") return 0;
+    const kyd::dataset::ExportSelection selection{data.parNames,  data.locNames, data.locIndices,
+                                                  data.timLabels, data.values,   missing};
+    long long count = 0;
+    for (std::int32_t l = 0; l < selection.nLoc(); ++l)
+        for (std::int32_t p = 0; p < selection.nPar(); ++p)
+            for (std::int32_t t = 0; t < selection.nTim(); ++t)
+                if (selection.isMissing(selection.value(l, p, t))) ++count;
+    return count;
+}
+
 }  // namespace
 
 ListSelection selectionOf(const SelectionList* list) {
@@ -137,12 +156,13 @@ bool subDoExport(frmKyd_View& window) {
         ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore;
 
-    // History and map files go to separated text, history, map, netCDF files
-    // and workbooks block by block; every other export gathers the values first.
+    // History and map files go to separated text, history, map, netCDF files,
+    // workbooks and tables (dBase, database, interface file) block by block;
+    // every other export gathers the values first.
     const std::string type = kyd.funTypeOfFile(funUnquote(target));
-    const bool streamed =
-        (type == "csv" || type == "his" || type == "map" || type == "nc " || type == "xls") &&
-        allFilesStreamable();
+    const bool streamed = (type == "csv" || type == "his" || type == "map" || type == "nc " ||
+                           type == "xls" || type == "dbf" || type == "mdb" || type == "kyd") &&
+                          allFilesStreamable();
     GatheredData data;
     std::vector<kyd::dataset::SourceFile> files;
     const ListSelection parameters = selectionOf(window.currentParameterList());
@@ -203,14 +223,21 @@ bool subDoExport(frmKyd_View& window) {
         kyd::platform::showBox(request);
         return false;
     }
-    reportExported(funFullPathName(funUnquote(target)), static_cast<long long>(data.parCount()) *
-                                           data.locCount() * data.timCount());
+    const long long all =
+        static_cast<long long>(data.parCount()) * data.locCount() * data.timCount();
+    const long long leftOut =
+        streamed ? kyd.lngValuesLeftOut() : valuesLeftOut(type, data, kyd.dblMisVal());
+    reportExported(funFullPathName(funUnquote(target)), all - leftOut, leftOut);
     return true;
 }
 
-void reportExported(const std::string& target, long long values) {
-    const std::string text = funFormatMsg(TranslateStr("Exported %1 values to %2"),
-                                          {std::to_string(values), target});
+void reportExported(const std::string& target, long long values, long long leftOut) {
+    const std::string text =
+        leftOut > 0
+            ? funFormatMsg(TranslateStr("Exported %1 values to %2, %3 missing values left out"),
+                           {std::to_string(values), target, std::to_string(leftOut)})
+            : funFormatMsg(TranslateStr("Exported %1 values to %2"),
+                           {std::to_string(values), target});
     if (isUnattended()) {
         // A batch run says what it did on standard output, one line.
         std::printf("%s\n", text.c_str());

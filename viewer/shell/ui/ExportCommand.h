@@ -22,7 +22,8 @@ std::string longitudinalNames(kyd::dataset::StringList& locations);
 bool subDoExport(frmKyd_View& window);
 
 // Says that an export succeeded: "Exported N values to FILE" on standard output
-// in an unattended run, an information box in the window.
-void reportExported(const std::string& target, long long values);
+// in an unattended run, an information box in the window. N counts the values
+// written; ", M missing values left out" follows when the target left some out.
+void reportExported(const std::string& target, long long values, long long leftOut = 0);
 
 }  // namespace kyd::shell
